@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringView>
+
+// The programs of the program folder under their Linux file names.
+namespace lyravo::programs {
+
+inline constexpr QStringView kPlayer = u"lyravo";
+inline constexpr QStringView kEncoder = u"lyravo-encoder";
+inline constexpr QStringView kUpdater = u"lyravo-update";
+inline constexpr QStringView kProtocolHandler = u"lprotocol";
+
+} // namespace lyravo::programs

@@ -1,0 +1,18 @@
+#pragma once
+
+class QScreen;
+
+namespace lyravo {
+
+// Window geometry is kept in twips (1/1440 inch). One place converts, with the screen's
+// twips per pixel (1440 / logical DPI: 15 at 96 DPI), rounding to the nearest pixel.
+struct TwipsPerPixel {
+    double x = 15.0;
+    double y = 15.0;
+};
+
+TwipsPerPixel twipsPerPixel(const QScreen* screen);
+int twipsToPixels(int twips, double perPixel);
+int pixelsToTwips(int pixels, double perPixel);
+
+} // namespace lyravo

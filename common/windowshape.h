@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+
+namespace lyravo {
+
+// Frameless windows are clipped to a rounded rectangle with 9 × 9 pixel corner ellipses.
+inline constexpr int kCornerEllipse = 9;
+
+// Clips the window to the rounded rectangle from (0, 0) to (width - inset, height - inset).
+void applyRoundedRegion(QWidget& window, int inset);
+// Asks for a drop shadow. Window systems draw none for frameless windows, so the request
+// is recorded on the window (property "lyravoDropShadow") and has no effect of its own.
+void applyDropShadow(QWidget& window);
+bool hasDropShadow(const QWidget& window);
+
+} // namespace lyravo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace lyravo {
+
+// The document shown in a hosted browser, as the host reaches into it: page calls run
+// script text, page fields are the values of named elements of named forms.
+class Page {
+public:
+    virtual ~Page() = default;
+
+    // Runs script in the page. Errors are ignored; calls run in the order they were made.
+    virtual void runScript(const QString& script) = 0;
+    // Value of the element `field` of the form `form`; empty when either is missing, when no
+    // document is loaded or when the page does not answer in time.
+    virtual QString readField(const QString& form, const QString& field) = 0;
+    // Sets the element's value; does nothing when form or element is missing.
+    virtual void writeField(const QString& form, const QString& field, const QString& text) = 0;
+    // Clicks the element with the given id or name; does nothing when it is missing.
+    virtual void clickElement(const QString& idOrName) = 0;
+    virtual QString title() = 0;
+    virtual QString bodyHtml() = 0;
+};
+
+} // namespace lyravo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace lyravo {
+
+class Browser;
+class Dialogs;
+class Http;
+class Shell;
+class Sound;
+
+// The services a program's logic talks to. The program wires in the real ones; tests
+// wire in fakes. Whoever builds the struct owns the services and outlives their users.
+struct Platform {
+    Http& http;
+    Sound& sound;
+    Dialogs& dialogs;
+    Shell& shell;
+    // A new hosted browser; every browser shares one persistent profile.
+    std::function<std::unique_ptr<Browser>()> createBrowser;
+};
+
+} // namespace lyravo

@@ -1,0 +1,12 @@
+#include "platform/realplatform.h"
+
+#include "platform/webenginebrowser.h"
+
+namespace lyravo {
+
+RealPlatform::RealPlatform(const QString& applicationTitle)
+    : dialogs_(applicationTitle)
+    , platform_{http_, sound_, dialogs_, shell_,
+                [] { return std::unique_ptr<Browser>(new WebEngineBrowser); }} {}
+
+} // namespace lyravo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/curlhttp.h"
+#include "platform/platform.h"
+#include "platform/qtdialogs.h"
+#include "platform/qtshell.h"
+#include "platform/qtsound.h"
+
+namespace lyravo {
+
+// The real services of a program, owned in one place for the program's lifetime.
+class RealPlatform {
+public:
+    // `applicationTitle` is the title of message boxes that have none of their own.
+    explicit RealPlatform(const QString& applicationTitle);
+    Platform& services() { return platform_; }
+
+private:
+    CurlHttp http_;
+    QtSound sound_;
+    QtDialogs dialogs_;
+    QtShell shell_;
+    Platform platform_;
+};
+
+} // namespace lyravo

@@ -1,0 +1,164 @@
+#include "platform/webenginebrowser.h"
+
+#include "common/scriptquote.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace lyravo {
+
+// The page of a hosted browser: reports navigations before they happen and keeps the
+// page's console quiet (page script errors are none of the host's business).
+class HostedPage final : public QWebEnginePage {
+    Q_OBJECT
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+Q_SIGNALS:
+    void navigationRequested(const QUrl& url);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        Q_EMIT navigationRequested(url);
+        return true;
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override {}
+};
+
+namespace {
+
+// "Name: value" lines into request headers; lines without a colon are skipped.
+void addHeaders(QWebEngineHttpRequest& request, const QString& headers) {
+    const QStringList lines = headers.split(QRegularExpression(QStringLiteral("\r?\n")));
+    for (const QString& line : lines) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon <= 0)
+            continue;
+        const QString name = line.left(colon).trimmed();
+        QString value = line.mid(colon + 1);
+        while (value.startsWith(u' '))
+            value.remove(0, 1);
+        request.setHeader(name.toLatin1(), value.toUtf8());
+    }
+}
+
+QString fieldExpression(const QString& form, const QString& field) {
+    return u"(function(){var f=document.forms[" + scriptString(form) +
+           u"];var e=f&&f.elements?f.elements[" + scriptString(field) + u"]:null;";
+}
+
+} // namespace
+
+WebEnginePage::WebEnginePage(HostedPage& page)
+    : page_(page) {}
+
+void WebEnginePage::runScript(const QString& script) {
+    page_.runJavaScript(script);
+}
+
+QString WebEnginePage::evaluate(const QString& expression) {
+    QString result;
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // The callback may arrive after the wait has given up; it must not touch this frame.
+    auto answered = std::make_shared<bool>(false);
+    auto value = std::make_shared<QString>();
+    QPointer<QEventLoop> waiting(&loop);
+    page_.runJavaScript(expression, [answered, value, waiting](const QVariant& v) {
+        *answered = true;
+        *value = v.toString();
+        if (waiting)
+            waiting->quit();
+    });
+    if (!*answered) {
+        timeout.start(kReadTimeout);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (*answered)
+        result = *value;
+    return result;
+}
+
+QString WebEnginePage::readField(const QString& form, const QString& field) {
+    return evaluate(fieldExpression(form, field) +
+                    u"return e&&e.value!==undefined&&e.value!==null?String(e.value):'';})()");
+}
+
+void WebEnginePage::writeField(const QString& form, const QString& field, const QString& text) {
+    runScript(fieldExpression(form, field) + u"if(e)e.value=" + scriptString(text) + u";})()");
+}
+
+void WebEnginePage::clickElement(const QString& idOrName) {
+    const QString key = scriptString(idOrName);
+    runScript(u"(function(){var e=document.getElementById(" + key +
+              u")||document.getElementsByName(" + key + u")[0];if(e&&e.click)e.click();})()");
+}
+
+QString WebEnginePage::title() {
+    return page_.title();
+}
+
+QString WebEnginePage::bodyHtml() {
+    return evaluate(QStringLiteral("document.body?document.body.innerHTML:''"));
+}
+
+QWebEngineProfile& WebEngineBrowser::sharedProfile() {
+    // Parented to the application so that it outlives every page that uses it.
+    static QWebEngineProfile* profile =
+        new QWebEngineProfile(QStringLiteral("lyravo"), QCoreApplication::instance());
+    return *profile;
+}
+
+WebEngineBrowser::WebEngineBrowser()
+    : view_(new QWebEngineView)
+    , page_(new HostedPage(&sharedProfile(), this))
+    , pageOps_(*page_) {
+    view_->setPage(page_);
+    connect(page_, &HostedPage::navigationRequested, this,
+            [this](const QUrl& url) { Q_EMIT beforeNavigate(url.toString()); });
+    connect(page_, &QWebEnginePage::titleChanged, this, &Browser::titleChange);
+    connect(page_, &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo& info) {
+                const QString url = info.url().toString();
+                if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                    Q_EMIT documentComplete(url);
+                else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+                    Q_EMIT navigateError(url, info.errorCode());
+            });
+}
+
+WebEngineBrowser::~WebEngineBrowser() {
+    // A view that no window took over is still ours.
+    if (view_ && !view_->parent())
+        delete view_;
+}
+
+void WebEngineBrowser::navigate(const QString& url, const QString& headers) {
+    QWebEngineHttpRequest request{QUrl(url)};
+    addHeaders(request, headers);
+    page_->load(request);
+}
+
+QString WebEngineBrowser::locationUrl() const {
+    return page_->url().toString();
+}
+
+QWidget* WebEngineBrowser::view() {
+    return view_;
+}
+
+} // namespace lyravo
+
+#include "webenginebrowser.moc"

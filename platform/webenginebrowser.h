@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/browser.h"
+#include "platform/page.h"
+
+#include <QPointer>
+
+#include <chrono>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace lyravo {
+
+class HostedPage;
+
+// Page operations on a Qt WebEngine page. Script runs through runJavaScript, which keeps
+// the order of calls; a field read waits for its answer in a local event loop, bounded so
+// that a hung or busy renderer never freezes the window thread for long.
+class WebEnginePage final : public Page {
+public:
+    static constexpr std::chrono::milliseconds kReadTimeout{1500};
+
+    explicit WebEnginePage(HostedPage& page);
+
+    void runScript(const QString& script) override;
+    QString readField(const QString& form, const QString& field) override;
+    void writeField(const QString& form, const QString& field, const QString& text) override;
+    void clickElement(const QString& idOrName) override;
+    QString title() override;
+    QString bodyHtml() override;
+
+private:
+    QString evaluate(const QString& expression);
+
+    HostedPage& page_;
+};
+
+// A QWebEngineView with its page in the one persistent profile that all hosted browsers
+// share (cookies, cache and storage survive restarts).
+class WebEngineBrowser final : public Browser {
+    Q_OBJECT
+public:
+    WebEngineBrowser();
+    ~WebEngineBrowser() override;
+
+    void navigate(const QString& url, const QString& headers) override;
+    QString locationUrl() const override;
+    Page& page() override { return pageOps_; }
+    QWidget* view() override;
+
+    static QWebEngineProfile& sharedProfile();
+
+private:
+    QPointer<QWebEngineView> view_;
+    HostedPage* page_;
+    WebEnginePage pageOps_;
+};
+
+} // namespace lyravo

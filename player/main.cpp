@@ -1,0 +1,21 @@
+#include "platform/realplatform.h"
+#include "player/forms.h"
+#include "player/startup/frmSplashscreen.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    // The web engine shares its OpenGL contexts with the windows; set before the application.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("lyravo"));
+    // The player ends when its last window is unloaded, hidden ones included.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    lyravo::RealPlatform platform(QStringLiteral("Lyravo Player"));
+    lyravo::Forms forms(platform.services());
+    QObject::connect(&forms, &lyravo::Forms::allUnloaded, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    forms.splash().load();
+    return QApplication::exec();
+}

@@ -1,0 +1,110 @@
+#include "player/startup/frmMain.h"
+
+#include "common/programfolder.h"
+#include "common/windowshape.h"
+#include "platform/browser.h"
+#include "platform/platform.h"
+#include "player/chrome/skinfolder.h"
+#include "player/forms.h"
+#include "player/startup/frmSplashscreen.h"
+#include "player/startup/settingsstore.h"
+#include "player/startup/startpage.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace lyravo {
+namespace {
+
+constexpr qint16 kDefaultWidthTwips = 11970;
+constexpr qint16 kDefaultHeightTwips = 7170;
+
+} // namespace
+
+frmMain::frmMain(Forms& forms)
+    : forms_(forms)
+    , platform_(forms.platform())
+    , browser_(platform_.createBrowser()) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Lyravo Player"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (QWidget* view = browser_->view())
+        layout->addWidget(view);
+    twipsPerPixel_ = lyravo::twipsPerPixel(QGuiApplication::primaryScreen());
+    resize(twipsToPixels(kDefaultWidthTwips, twipsPerPixel_.x),
+           twipsToPixels(kDefaultHeightTwips, twipsPerPixel_.y));
+}
+
+frmMain::~frmMain() = default;
+
+QString frmMain::settingsFile() const {
+    return inProgramFolder(kSettingsFileName);
+}
+
+void frmMain::load() {
+    recordScreenSize();
+    defaultplayerwidth = kDefaultWidthTwips;
+    defaultplayerheight = kDefaultHeightTwips;
+    miniplayer = fullscreenb = maximize = QStringLiteral("false");
+    install_ = readInstallSettings(programFolder());
+    readSettingsIntoMembers();
+    resizeBand_ = {twipsPerPixel_.x * 10, twipsPerPixel_.y * 10};
+    forms_.splash().sLock = QStringLiteral("false");
+    enlargelock = QStringLiteral("false");
+    shapeWindow();
+    // From here on a failing step is skipped and the start goes on.
+    checkSkin();
+    navigatestring = skinFolderId(skinFolder(programFolder(), playerskin));
+    playercountry = lookupCountry(platform_.http, install_.webSite);
+    navigateToStart();
+}
+
+void frmMain::recordScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize pixels = screen ? screen->size() : QSize();
+    ScreenWidth = QString::number(pixelsToTwips(pixels.width(), twipsPerPixel_.x));
+    ScreenHeight = QString::number(pixelsToTwips(pixels.height(), twipsPerPixel_.y));
+}
+
+// A missing file, or a width or height that is no 16-bit number, leaves the defaults.
+void frmMain::readSettingsIntoMembers() {
+    const StoredSettings stored = readSettings(settingsFile());
+    playerskin = stored.skin;
+    playerhq = stored.hq;
+    playersync = stored.sync;
+    playerwidth = stored.width.value_or(defaultplayerwidth);
+    playerheight = stored.height.value_or(defaultplayerheight);
+    twitterusername = stored.twitterUsername;
+    twitterpassword = stored.twitterPassword;
+    autotweet = stored.autotweet;
+    clientToken_ = stored.clientToken;
+    siteTxt1_ = stored.siteTxt1;
+    siteTxt2_ = stored.siteTxt2;
+}
+
+void frmMain::shapeWindow() {
+    applyRoundedRegion(*this, 0);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+}
+
+void frmMain::checkSkin() {
+    if (!isUsableSkin(programFolder(), playerskin))
+        playerskin = QString::fromUtf16(kDefaultSkin);
+}
+
+QString frmMain::startUrl() const {
+    return lyravo::startUrl(install_.playerServer,
+                            {playercountry, Version, playersync, playerhq, navigatestring});
+}
+
+QString frmMain::startHeader() const {
+    return lyravo::startHeader(clientToken_);
+}
+
+void frmMain::navigateToStart() {
+    browser_->navigate(startUrl(), startHeader());
+}
+
+} // namespace lyravo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace lyravo {
+
+class ClickableLabel;
+class Forms;
+
+// The first window of the player: loading it drives the whole start. It stays up until
+// the first page has loaded or the start has failed; its close picture gives up the start.
+class frmSplashscreen final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize kClientSize{498, 214};
+
+    explicit frmSplashscreen(Forms& forms);
+
+    // The start: loads the main window (which begins loading the page), plays the start
+    // sound and shows the splash.
+    void load();
+
+    // "false" until the first page has completed loading, "true" from then on.
+    QString sLock = QStringLiteral("false");
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void closePictureClicked();
+
+    Forms& forms_;
+    QLabel* status_;
+    ClickableLabel* closePicture_;
+};
+
+} // namespace lyravo

@@ -1,0 +1,30 @@
+#include "player/startup/startpage.h"
+
+#include "common/textcodec.h"
+#include "common/urlcode.h"
+#include "platform/http.h"
+
+namespace lyravo {
+
+QString skinFolderId(const QString& skinFolderPath) {
+    // Separators are already "/" here; a backslash is part of a name and is encoded.
+    return URLEncode(skinFolderPath);
+}
+
+QString startUrl(const QString& playerServer, const StartQuery& q) {
+    return playerServer + u"/v2/index.php?country=" + q.country + u"&client=" + q.version +
+           u"&sync=" + q.sync + u"&hq=" + q.hq + u"&skinid=file://" + q.navigatestring;
+}
+
+QString startHeader(const QString& clientToken) {
+    return u"User-agent: Lyravo Player 2.00 " + clientToken + u' ';
+}
+
+QString lookupCountry(Http& http, const QString& webSite) {
+    const std::optional<HttpResponse> answer = http.get(webSite + u"/country.php");
+    if (!answer || answer->status != 200)
+        return QString::fromUtf16(kFallbackCountry);
+    return decodeText(answer->body);
+}
+
+} // namespace lyravo

@@ -1,0 +1,62 @@
+#include "player/windows/pictures.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace lyravo {
+
+void ClickableLabel::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+}
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click)
+        Q_EMIT clicked();
+}
+
+void paintLoadingBackground(QPainter& painter, const QRect& area) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(area.topLeft(), area.bottomLeft());
+    sky.setColorAt(0.0, QColor(0x23, 0x2a, 0x36));
+    sky.setColorAt(1.0, QColor(0x0d, 0x10, 0x16));
+    painter.fillRect(area, sky);
+
+    // A ring and a play triangle as the mark, the name beside it.
+    const QPointF centre(area.left() + 96, area.top() + 92);
+    painter.setPen(QPen(QColor(0x3d, 0xa9, 0xfc), 5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(centre, 42, 42);
+    QPainterPath triangle;
+    triangle.moveTo(centre + QPointF(-14, -22));
+    triangle.lineTo(centre + QPointF(24, 0));
+    triangle.lineTo(centre + QPointF(-14, 22));
+    triangle.closeSubpath();
+    painter.fillPath(triangle, QColor(0x3d, 0xa9, 0xfc));
+
+    QFont font(QStringLiteral("Arial"), 34, QFont::Bold);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(area.left() + 160, area.top() + 56, 320, 72),
+                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Lyravo"));
+    painter.setPen(QPen(QColor(0x3d, 0xa9, 0xfc, 120), 1));
+    painter.drawLine(area.left() + 16, area.bottom() - 46, area.right() - 16, area.bottom() - 46);
+}
+
+QPixmap closePicture(QSize size) {
+    QPixmap picture(size);
+    picture.fill(QColor(0x23, 0x2a, 0x36));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0xd0, 0xd6, 0xe0), 1.6));
+    const QRectF cross = QRectF(QPointF(0, 0), size).adjusted(3, 4, -3, -4);
+    painter.drawLine(cross.topLeft(), cross.bottomRight());
+    painter.drawLine(cross.topRight(), cross.bottomLeft());
+    return picture;
+}
+
+} // namespace lyravo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLabel>
+#include <QPixmap>
+
+class QPainter;
+
+namespace lyravo {
+
+// A picture control that reports a click: pressed and released over it.
+class ClickableLabel final : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// Built-in artwork of the splash and loading windows, drawn rather than shipped.
+void paintLoadingBackground(QPainter& painter, const QRect& area);
+QPixmap closePicture(QSize size);
+
+} // namespace lyravo

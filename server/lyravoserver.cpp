@@ -1,0 +1,354 @@
+#include "lyravoserver.h"
+
+#include <QFile>
+#include <QString>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <thread>
+#include <utility>
+
+namespace lyravo::server {
+
+namespace {
+
+constexpr const char* programName = "lyravo-server";
+constexpr const char* listenHost = "127.0.0.1";
+
+std::optional<int> parsePort(const std::string& text) {
+    int port = -1;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, port);
+    if (text.empty() || ec != std::errc() || ptr != end || port < 0 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+bool isCountryCode(const std::string& text) {
+    if (text.size() != 2)
+        return false;
+    for (char c : text) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+// Appends one line per request. Lines are flushed before the response is sent so a client
+// that has its answer can rely on the line being in the file.
+class RequestLog {
+public:
+    explicit RequestLog(std::FILE* file)
+        : m_file(file) {}
+    ~RequestLog() {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    RequestLog(const RequestLog&) = delete;
+    RequestLog& operator=(const RequestLog&) = delete;
+
+    void write(const httplib::Request& req) {
+        if (!m_file)
+            return;
+        // Fields are written as received; only line breaks, which the HTTP parser should never
+        // let through, are escaped so that one request always stays one line.
+        std::string line = oneLine(req.method);
+        line += '\t';
+        line += oneLine(req.target);
+        line += '\t';
+        line += oneLine(req.get_header_value("User-Agent"));
+        line += '\n';
+
+        std::lock_guard lock(m_mutex);
+        const bool ok = std::fwrite(line.data(), 1, line.size(), m_file) == line.size() &&
+                        std::fflush(m_file) == 0;
+        if (!ok && !m_reportedFailure) {
+            m_reportedFailure = true;
+            std::fprintf(stderr, "%s: cannot write to the request log: %s\n", programName,
+                         std::strerror(errno));
+        }
+    }
+
+private:
+    static std::string oneLine(const std::string& text) {
+        std::string out;
+        out.reserve(text.size());
+        for (char c : text) {
+            if (c == '\n')
+                out += "\\n";
+            else if (c == '\r')
+                out += "\\r";
+            else
+                out += c;
+        }
+        return out;
+    }
+
+    std::FILE* m_file;
+    std::mutex m_mutex;
+    bool m_reportedFailure = false;
+};
+
+// Whether the request being handled on this thread is already in the log. A connection's
+// requests are handled one after another on a single worker thread.
+thread_local bool t_requestLogged = false;
+
+std::optional<std::string> readResource(const char* name) {
+    QFile file(QStringLiteral(":/lyravo-server/") + QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = file.readAll();
+    return std::string(data.constData(), static_cast<size_t>(data.size()));
+}
+
+bool replaceOnce(std::string& text, const std::string& from, const std::string& to) {
+    const auto pos = text.find(from);
+    if (pos == std::string::npos)
+        return false;
+    text.replace(pos, from.size(), to);
+    return true;
+}
+
+// The page is kept as separate files so it can be opened straight from disk while it is
+// worked on; it is served as one document so a page load costs the player one request.
+std::optional<std::string> buildStartPage() {
+    auto html = readResource("index.html");
+    const auto css = readResource("page.css");
+    const auto js = readResource("page.js");
+    if (!html || !css || !js)
+        return std::nullopt;
+    if (css->find("</style") != std::string::npos || js->find("</script") != std::string::npos)
+        return std::nullopt;
+    if (!replaceOnce(*html, "<link rel=\"stylesheet\" href=\"page.css\">",
+                     "<style>\n" + *css + "</style>") ||
+        !replaceOnce(*html, "<script src=\"page.js\"></script>", "<script>\n" + *js + "</script>"))
+        return std::nullopt;
+    return html;
+}
+
+std::string errorBody(int status) {
+    switch (status) {
+    case 400:
+        return "400 Bad Request\n";
+    case 404:
+        return "404 Not Found\n";
+    default:
+        return std::to_string(status) + " Error\n";
+    }
+}
+
+// The library's default sets SO_REUSEPORT, which would let a second server share the port
+// silently. SO_REUSEADDR alone still allows a quick restart but makes a busy port an error.
+void setListenSocketOptions(socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+}
+
+} // namespace
+
+std::string usageText() {
+    return "Usage: lyravo-server [--port N] [--country CC] [--log FILE]\n"
+           "Serves the Lyravo start page on http://127.0.0.1:N/ (loopback only).\n"
+           "\n"
+           "  --port N       TCP port to listen on, 0 picks a free one (default 8470)\n"
+           "  --country CC   two-letter country code answered by /country.php (default GB)\n"
+           "  --log FILE     append one line per request to FILE: method, request target\n"
+           "                 and User-Agent, separated by tabs\n"
+           "  --help         show this help\n";
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine result;
+    auto fail = [&result](std::string message) {
+        result.action = CommandLine::Action::Fail;
+        result.error = std::move(message);
+        return result;
+    };
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> value;
+        if (name.starts_with("--")) {
+            if (const auto eq = name.find('='); eq != std::string::npos) {
+                value = name.substr(eq + 1);
+                name.resize(eq);
+            }
+        }
+
+        if (name == "--help" || name == "-h") {
+            if (value)
+                return fail("option '--help' takes no value");
+            result.action = CommandLine::Action::ShowHelp;
+            return result;
+        }
+        if (name != "--port" && name != "--country" && name != "--log") {
+            if (name.starts_with("-"))
+                return fail("unknown option '" + args[i] + "'");
+            return fail("unexpected argument '" + args[i] + "'");
+        }
+        if (!value) {
+            if (i + 1 >= args.size())
+                return fail("option '" + name + "' needs a value");
+            value = args[++i];
+        }
+
+        if (name == "--port") {
+            const auto port = parsePort(*value);
+            if (!port)
+                return fail("invalid port '" + *value + "': expected a number from 0 to 65535");
+            result.options.port = *port;
+        } else if (name == "--country") {
+            if (!isCountryCode(*value))
+                return fail("invalid country '" + *value + "': expected two letters, e.g. GB");
+            result.options.country = *value;
+        } else {
+            if (value->empty())
+                return fail("option '--log' needs a file name");
+            result.options.logPath = *value;
+        }
+    }
+    return result;
+}
+
+int runServer(const Options& options) {
+    const auto page = buildStartPage();
+    if (!page) {
+        std::fprintf(stderr, "%s: the built-in start page is incomplete\n", programName);
+        return exitStartFailed;
+    }
+
+    std::FILE* logFile = nullptr;
+    if (!options.logPath.empty()) {
+        logFile = std::fopen(options.logPath.c_str(), "ae");
+        if (!logFile) {
+            std::fprintf(stderr, "%s: cannot open log file '%s': %s\n", programName,
+                         options.logPath.c_str(), std::strerror(errno));
+            return exitStartFailed;
+        }
+    }
+    RequestLog requestLog(logFile);
+
+    httplib::Server server;
+    server.set_socket_options(setListenSocketOptions);
+    // Idle and stalled connections hold up shutdown until these run out, so keep them short;
+    // a client on loopback sends its request at once.
+    server.set_keep_alive_timeout(1);
+    server.set_read_timeout(2);
+
+    // Requests are logged as soon as they are routed, before any response goes out. Requests
+    // the library rejects earlier (malformed request line or headers) never get that far; the
+    // logger, which runs once after every response, catches those.
+    server.set_pre_routing_handler([&requestLog](const httplib::Request& req, httplib::Response&) {
+        requestLog.write(req);
+        t_requestLogged = true;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    server.set_logger([&requestLog](const httplib::Request& req, const httplib::Response&) {
+        if (!std::exchange(t_requestLogged, false))
+            requestLog.write(req);
+    });
+    // Always fetch afresh, so every page load by the player reaches the server and the log.
+    const httplib::Headers noStore{{"Cache-Control", "no-store"}};
+    server.set_default_headers(noStore);
+
+    server.Get(R"(/country\.php)", [&options](const httplib::Request&, httplib::Response& res) {
+        res.set_content(options.country, "text/plain");
+    });
+    server.Get(R"(/v2/index\.php)", [&page](const httplib::Request&, httplib::Response& res) {
+        res.set_content(*page, "text/html; charset=utf-8");
+    });
+    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty())
+            res.set_content(errorBody(res.status), "text/plain");
+    });
+
+    // Termination signals are blocked in every thread (the server's worker threads inherit
+    // the mask) and taken synchronously by one waiter thread, which can then call stop().
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A client hanging up mid-response must not kill the server.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    errno = 0;
+    int port = options.port;
+    bool bound = false;
+    if (port == 0) {
+        port = server.bind_to_any_port(listenHost);
+        bound = port > 0;
+    } else {
+        bound = server.bind_to_port(listenHost, port);
+    }
+    if (!bound) {
+        const int error = errno;
+        std::fprintf(stderr, "%s: cannot listen on %s:%d: %s\n", programName, listenHost,
+                     options.port,
+                     error != 0 ? std::strerror(error) : "is the port already in use?");
+        return exitStartFailed;
+    }
+
+    std::printf("%s listening on http://%s:%d\n", programName, listenHost, port);
+    std::fflush(stdout);
+
+    std::atomic<bool> serving{true};
+    std::atomic<bool> stopRequested{false};
+    std::thread waiter([&] {
+        int signalNumber = 0;
+        sigwait(&stopSignals, &signalNumber);
+        if (!serving)
+            return;
+        stopRequested = true;
+        // stop() does nothing until the accept loop has started, so wait for that.
+        while (serving && !server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        server.stop();
+    });
+
+    const bool listenOk = server.listen_after_bind();
+    serving = false;
+    // Wakes the waiter if the server ended on its own; harmless if it has already returned.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+
+    if (!listenOk && !stopRequested) {
+        std::fprintf(stderr, "%s: the server stopped unexpectedly\n", programName);
+        return exitStartFailed;
+    }
+    return exitOk;
+}
+
+int runFromCommandLine(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+
+    const CommandLine commandLine = parseCommandLine(args);
+    switch (commandLine.action) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(usageText().c_str(), stdout);
+        return exitOk;
+    case CommandLine::Action::Fail:
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", programName,
+                     commandLine.error.c_str(), programName);
+        return exitUsage;
+    case CommandLine::Action::Run:
+        break;
+    }
+    return runServer(commandLine.options);
+}
+
+} // namespace lyravo::server

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lyravo::server {
+
+inline constexpr int defaultPort = 8470;
+
+struct Options {
+    int port = defaultPort; // 0 lets the system pick a free port
+    std::string country = "GB";
+    std::string logPath; // empty: no request log
+};
+
+struct CommandLine {
+    enum class Action { Run, ShowHelp, Fail };
+    Action action = Action::Run;
+    Options options;
+    std::string error; // set when action is Fail
+};
+
+// Exit codes: 0 clean end, 1 could not start (port in use, log not writable), 2 bad options.
+inline constexpr int exitOk = 0;
+inline constexpr int exitStartFailed = 1;
+inline constexpr int exitUsage = 2;
+
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+
+// Serves until SIGTERM or SIGINT; returns the process exit code.
+int runServer(const Options& options);
+
+// Parses argv, reports bad options, and runs the server; returns the exit code.
+int runFromCommandLine(int argc, char** argv);
+
+} // namespace lyravo::server

@@ -1,0 +1,89 @@
+#include "common/files.h"
+#include "tests/support/testenvironment.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace lyravo;
+
+class TestFiles : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void testsPaths_data();
+    void testsPaths();
+    void takesFileName_data();
+    void takesFileName();
+    void replacesFilesWhole();
+    void failedWriteLeavesNothing();
+    void readsWindows1252Text();
+};
+
+void TestFiles::testsPaths_data() {
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("isFile");
+    QTest::addColumn<bool>("isDir");
+
+    QTest::newRow("file") << u"a.txt"_s << true << false;
+    QTest::newRow("folder") << u"sub"_s << false << true;
+    QTest::newRow("folder with trailing slash") << u"sub/"_s << false << true;
+    QTest::newRow("missing") << u"none"_s << false << false;
+    QTest::newRow("below a file") << u"a.txt/x"_s << false << false;
+}
+
+void TestFiles::testsPaths() {
+    QFETCH(QString, relative);
+    QFETCH(bool, isFile);
+    QFETCH(bool, isDir);
+    test::TestProgramFolder folder;
+    folder.write(u"a.txt"_s, "x");
+    QDir(folder.path()).mkdir(u"sub"_s);
+    QCOMPARE(FileExists(folder.file(relative)), isFile);
+    QCOMPARE(DirExists(folder.file(relative)), isDir);
+    QVERIFY(!FileExists(QString()));
+    QVERIFY(!DirExists(QString()));
+}
+
+void TestFiles::takesFileName_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("path") << u"/home/ann/a.mp3"_s << u"a.mp3"_s;
+    QTest::newRow("no separator") << u"a.mp3"_s << u"a.mp3"_s;
+    QTest::newRow("trailing separator") << u"/home/ann/"_s << QString();
+    QTest::newRow("backslash is part of the name") << u"/m/a\\b.mp3"_s << u"a\\b.mp3"_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestFiles::takesFileName() {
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(FileName(path), name);
+}
+
+void TestFiles::replacesFilesWhole() {
+    test::TestProgramFolder folder;
+    const QString path = folder.file(u"f.txt"_s);
+    folder.write(u"f.txt"_s, QByteArray(1000, 'o'));
+    QVERIFY(writeFileAtomically(path, "new"));
+    QCOMPARE(readFile(path).value_or(QByteArray()), QByteArray("new"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"f.txt"_s});
+}
+
+void TestFiles::failedWriteLeavesNothing() {
+    test::TestProgramFolder folder;
+    QVERIFY(!writeTextFile(folder.file(u"missing/f.txt"_s), u"x"));
+    QVERIFY(!DirExists(folder.file(u"missing"_s)));
+    QVERIFY(!readFile(folder.file(u"missing/f.txt"_s)).has_value());
+}
+
+void TestFiles::readsWindows1252Text() {
+    test::TestProgramFolder folder;
+    folder.write(u"old.txt"_s, "Caf\xE9 \x84quoted\x93");
+    QCOMPARE(readTextFile(folder.file(u"old.txt"_s)).value_or(QString()), u"Café „quoted“"_s);
+    folder.write(u"new.txt"_s, "Caf\xC3\xA9");
+    QCOMPARE(readTextFile(folder.file(u"new.txt"_s)).value_or(QString()), u"Café"_s);
+}
+
+QTEST_GUILESS_MAIN(TestFiles)
+#include "tst_files.moc"

@@ -1,0 +1,43 @@
+#include "common/urlcode.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+using lyravo::URLEncode;
+
+class TestUrlEncode : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void encodes_data();
+    void encodes();
+};
+
+void TestUrlEncode::encodes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("encoded");
+
+    QTest::newRow("empty stays empty") << QString() << QString();
+    QTest::newRow("letters and digits pass") << u"AZaz09"_s << u"AZaz09"_s;
+    QTest::newRow("blank becomes plus") << u"a b"_s << u"a+b"_s;
+    QTest::newRow("punctuation is encoded") << u".-_/:\\'"_s << u"%2E%2D%5F%2F%3A%5C%27"_s;
+    QTest::newRow("percent is encoded again") << u"%41"_s << u"%2541"_s;
+    QTest::newRow("line feed has one hex digit") << u"a\nb"_s << u"a%Ab"_s;
+    QTest::newRow("tab has one hex digit") << u"\t"_s << u"%9"_s;
+    QTest::newRow("NUL has one hex digit") << QString(QChar(u'\0')) << u"%0"_s;
+    QTest::newRow("latin letter as its UTF-8 bytes") << u"é"_s << u"%C3%A9"_s;
+    QTest::newRow("euro sign as three bytes") << u"€"_s << u"%E2%82%AC"_s;
+    QTest::newRow("astral character as four bytes") << u"🎵"_s << u"%F0%9F%8E%B5"_s;
+    QTest::newRow("a whole path") << u"/home/ann/My Music/Don't.mp3"_s
+                                  << u"%2Fhome%2Fann%2FMy+Music%2FDon%27t%2Emp3"_s;
+    QTest::newRow("plus and ampersand") << u"a+b&c=d"_s << u"a%2Bb%26c%3Dd"_s;
+}
+
+void TestUrlEncode::encodes() {
+    QFETCH(QString, text);
+    QFETCH(QString, encoded);
+    QCOMPARE(URLEncode(text), encoded);
+}
+
+QTEST_APPLESS_MAIN(TestUrlEncode)
+#include "tst_urlencode.moc"

@@ -1,0 +1,99 @@
+// Starts the real player against the reference server and checks what reached the server.
+
+#include "common/urlcode.h"
+#include "tests/support/testenvironment.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace lyravo;
+
+namespace {
+
+constexpr char kToken[] = "0123456789abcdef0123456789";
+
+QStringList logLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The browser writes escapes of unreserved characters as the characters themselves.
+QString withUnreservedUnescaped(QString url) {
+    for (const char c : {'-', '.', '_', '~'})
+        url.replace(u'%' + QString::number(c, 16).toUpper(), QString(QLatin1Char(c)));
+    return url;
+}
+
+bool hasStartRequest(const QStringList& lines) {
+    for (const QString& line : lines) {
+        if (line.startsWith(u"GET\t/v2/index.php"_s))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestPlayerStart : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startPageIsRequestedWithCountryAndHeader();
+};
+
+void TestPlayerStart::startPageIsRequestedWithCountryAndHeader() {
+    test::TestProgramFolder folder;
+    const QString log = folder.file(u"server.log"_s);
+
+    QProcess server;
+    server.start(QStringLiteral(LYRAVO_SERVER_BIN),
+                 {u"--port"_s, u"0"_s, u"--country"_s, u"DE"_s, u"--log"_s, log});
+    QVERIFY(server.waitForStarted());
+    QVERIFY(server.waitForReadyRead(10000));
+    const QRegularExpressionMatch listening =
+        QRegularExpression(u"listening on (http://127\\.0\\.0\\.1:\\d+)"_s)
+            .match(QString::fromUtf8(server.readAllStandardOutput()));
+    QVERIFY(listening.hasMatch());
+    const QString base = listening.captured(1);
+
+    folder.write(u"install.ini"_s,
+                 "[servers]\r\nplayer=" + base.toUtf8() + "\r\nsite=" + base.toUtf8() + "\r\n");
+    folder.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\nhq=1\r\nsync=on\r\n"
+                                    "[client]\r\ntoken=" +
+                                        QByteArray(kToken) + "\r\n");
+    folder.addSkin(u"default"_s);
+
+    QProcess player;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LYRAVO_HOME"_s, folder.path());
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"HOME"_s, folder.file(u"home"_s));
+    if (geteuid() == 0) // the web engine's sandbox refuses to run as root
+        env.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::ForwardedChannels);
+    player.start(QStringLiteral(LYRAVO_PLAYER_BIN), {});
+    QVERIFY(player.waitForStarted());
+
+    QTRY_VERIFY_WITH_TIMEOUT(hasStartRequest(logLines(log)), 60000);
+    QCOMPARE(player.state(), QProcess::Running);
+    player.terminate();
+    QVERIFY(player.waitForFinished(10000) || (player.kill(), player.waitForFinished()));
+    server.terminate();
+    server.waitForFinished(5000);
+
+    const QStringList lines = logLines(log);
+    QVERIFY(lines.size() >= 2);
+    QCOMPARE(lines[0], u"GET\t/country.php\t"_s);
+    const QString skinId = withUnreservedUnescaped(URLEncode(folder.file(u"skins/default"_s)));
+    QCOMPARE(lines[1], u"GET\t/v2/index.php?country=DE&client=2.00&sync=on&hq=1&skinid=file://"_s +
+                           skinId + u"\tLyravo Player 2.00 "_s + QLatin1StringView(kToken));
+}
+
+QTEST_GUILESS_MAIN(TestPlayerStart)
+#include "tst_player_start.moc"

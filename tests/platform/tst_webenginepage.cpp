@@ -1,0 +1,137 @@
+#include "platform/page.h"
+#include "platform/webenginebrowser.h"
+#include "tests/support/testenvironment.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+using namespace lyravo;
+
+namespace {
+
+constexpr char kPage[] = R"(<!doctype html><html><head><title>Fields</title></head><body>
+<form name="player"><input name="detect" value="addfile">
+<input type="hidden" name="transmit" value=""><input name="copy" value=""></form>
+<form name="form1"><input name="tags" value=""></form>
+<button id="go" onclick="document.forms.player.elements.copy.value='clicked'">Go</button>
+<script>
+function copyTransmit() {
+  document.forms.player.elements.copy.value = document.forms.player.elements.transmit.value;
+}
+</script></body></html>)";
+
+} // namespace
+
+class TestWebEnginePage : public QObject {
+    Q_OBJECT
+public:
+    explicit TestWebEnginePage(const test::TestProgramFolder& folder)
+        : folder_(folder) {}
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void readsFields_data();
+    void readsFields();
+    void writtenTextArrivesUnchanged_data();
+    void writtenTextArrivesUnchanged();
+    void callsRunInOrder();
+    void failingScriptChangesNothing();
+    void clicksElements();
+
+private:
+    const test::TestProgramFolder& folder_;
+    std::unique_ptr<WebEngineBrowser> browser_;
+};
+
+void TestWebEnginePage::initTestCase() {
+    folder_.write(u"page.html"_s, kPage);
+    browser_ = std::make_unique<WebEngineBrowser>();
+    browser_->view()->resize(400, 300);
+    QSignalSpy complete(browser_.get(), &Browser::documentComplete);
+    browser_->navigate(QUrl::fromLocalFile(folder_.file(u"page.html"_s)).toString(), QString());
+    QVERIFY(complete.wait(30000));
+    QCOMPARE(browser_->page().title(), u"Fields"_s);
+}
+
+void TestWebEnginePage::cleanupTestCase() {
+    browser_.reset();
+}
+
+void TestWebEnginePage::readsFields_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("existing field") << u"player"_s << u"detect"_s << u"addfile"_s;
+    QTest::newRow("empty field") << u"form1"_s << u"tags"_s << QString();
+    QTest::newRow("missing field") << u"player"_s << u"nothing"_s << QString();
+    QTest::newRow("missing form") << u"nothing"_s << u"detect"_s << QString();
+    QTest::newRow("names with quotes") << u"pl'ayer"_s << u"de\"tect"_s << QString();
+}
+
+void TestWebEnginePage::readsFields() {
+    QFETCH(QString, form);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QCOMPARE(browser_->page().readField(form, field), value);
+}
+
+void TestWebEnginePage::writtenTextArrivesUnchanged_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << u"hello"_s;
+    QTest::newRow("quotes of both kinds") << u"it's \"quoted\""_s;
+    QTest::newRow("backslashes") << u"C:\\Music\\a\\'b"_s;
+    QTest::newRow("line breaks") << u"one\r\ntwo\nthree\r"_s;
+    QTest::newRow("break-out attempt") << u"');document.title='pwned';('"_s;
+    QTest::newRow("script tag") << u"</script><script>document.title='x'</script>"_s;
+    QTest::newRow("non-ASCII") << u"Björk – 🎵"_s;
+    QTest::newRow("long") << QString(100000, u'x');
+}
+
+void TestWebEnginePage::writtenTextArrivesUnchanged() {
+    QFETCH(QString, text);
+    Page& page = browser_->page();
+    page.writeField(u"player"_s, u"transmit"_s, text);
+    QCOMPARE(page.readField(u"player"_s, u"transmit"_s), text);
+    QCOMPARE(page.title(), u"Fields"_s);
+}
+
+void TestWebEnginePage::callsRunInOrder() {
+    Page& page = browser_->page();
+    page.writeField(u"player"_s, u"transmit"_s, u"first"_s);
+    page.runScript(u"copyTransmit()"_s);
+    page.writeField(u"player"_s, u"transmit"_s, u"second"_s);
+    QCOMPARE(page.readField(u"player"_s, u"copy"_s), u"first"_s);
+}
+
+void TestWebEnginePage::failingScriptChangesNothing() {
+    Page& page = browser_->page();
+    page.writeField(u"player"_s, u"copy"_s, u"kept"_s);
+    page.runScript(u"noSuchFunction()"_s);
+    page.runScript(u"throw new Error('x')"_s);
+    page.runScript(u"this is not script"_s);
+    page.writeField(u"nothing"_s, u"copy"_s, u"lost"_s);
+    QCOMPARE(page.readField(u"player"_s, u"copy"_s), u"kept"_s);
+}
+
+void TestWebEnginePage::clicksElements() {
+    Page& page = browser_->page();
+    page.clickElement(u"go"_s);
+    page.clickElement(u"missing"_s);
+    QCOMPARE(page.readField(u"player"_s, u"copy"_s), u"clicked"_s);
+}
+
+int main(int argc, char* argv[]) {
+    // The web engine's profile writes into the user folders until the application ends.
+    test::TestProgramFolder folder;
+    test::allowWebEngineAsRoot();
+    QApplication app(argc, argv);
+    TestWebEnginePage test(folder);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_webenginepage.moc"

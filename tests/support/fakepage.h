@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/page.h"
+
+#include <QHash>
+#include <QPair>
+#include <QStringList>
+
+namespace lyravo::test {
+
+// Records page calls and keeps page fields in a table; a missing field reads as empty.
+class FakePage final : public Page {
+public:
+    void runScript(const QString& script) override { scripts.append(script); }
+    QString readField(const QString& form, const QString& field) override;
+    void writeField(const QString& form, const QString& field, const QString& text) override;
+    void clickElement(const QString& idOrName) override { clicks.append(idOrName); }
+    QString title() override { return pageTitle; }
+    QString bodyHtml() override { return body; }
+
+    QStringList scripts;
+    QStringList clicks;
+    QStringList fieldReads; // "form/field", in order
+    QHash<QPair<QString, QString>, QString> fields;
+    QString pageTitle;
+    QString body;
+};
+
+} // namespace lyravo::test

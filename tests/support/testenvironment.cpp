@@ -1,0 +1,52 @@
+#include "tests/support/testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace lyravo::test {
+
+TestProgramFolder::TestProgramFolder()
+    : savedHome_(qgetenv("LYRAVO_HOME")) {
+    qputenv("LYRAVO_HOME", home_.path().toUtf8());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString folder = user_.path() + u'/' + QString::fromLatin1(name);
+        QDir().mkpath(folder);
+        qputenv(name, folder.toUtf8());
+    }
+}
+
+TestProgramFolder::~TestProgramFolder() {
+    if (savedHome_.isNull())
+        qunsetenv("LYRAVO_HOME");
+    else
+        qputenv("LYRAVO_HOME", savedHome_);
+}
+
+void TestProgramFolder::write(const QString& relative, const QByteArray& content) const {
+    const QString target = file(relative);
+    QDir().mkpath(QFileInfo(target).path());
+    QFile out(target);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(content);
+}
+
+void TestProgramFolder::addSkin(const QString& name) const {
+    write(u"skins/" + name + u"/settings.ini", "[skin]\r\n");
+}
+
+void allowWebEngineAsRoot() {
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+FakePlatform::FakePlatform()
+    : platform_{http, sound, dialogs, shell, [this] {
+                    auto browser = std::make_unique<FakeBrowser>();
+                    browsers_.append(browser.get());
+                    return std::unique_ptr<Browser>(std::move(browser));
+                }} {}
+
+} // namespace lyravo::test

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/platform.h"
+#include "tests/support/fakebrowser.h"
+#include "tests/support/fakedialogs.h"
+#include "tests/support/fakehttp.h"
+#include "tests/support/fakeshell.h"
+#include "tests/support/fakesound.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace lyravo::test {
+
+// A private program folder and private user folders (config, data, cache, runtime) for
+// one test, set through LYRAVO_HOME and the XDG variables while it lives.
+class TestProgramFolder {
+public:
+    TestProgramFolder();
+    ~TestProgramFolder();
+
+    QString path() const { return home_.path(); }
+    QString file(const QString& relative) const { return path() + u'/' + relative; }
+    // Writes a file below the folder, making its folders; the content is taken as it is.
+    void write(const QString& relative, const QByteArray& content) const;
+    // A skin folder with its marker file.
+    void addSkin(const QString& name) const;
+
+private:
+    QTemporaryDir home_;
+    QTemporaryDir user_;
+    QByteArray savedHome_;
+};
+
+// The web engine's sandbox refuses to run as root; tests running as root turn it off for
+// their own process (the player never does).
+void allowWebEngineAsRoot();
+
+// Fake services, with every browser the logic creates kept for inspection.
+class FakePlatform {
+public:
+    FakePlatform();
+    Platform& services() { return platform_; }
+    FakeBrowser& browser(int index = 0) { return *browsers_.at(index); }
+    int browserCount() const { return static_cast<int>(browsers_.size()); }
+
+    FakeHttp http;
+    FakeSound sound;
+    FakeDialogs dialogs;
+    FakeShell shell;
+
+private:
+    QList<FakeBrowser*> browsers_;
+    Platform platform_;
+};
+
+} // namespace lyravo::test
