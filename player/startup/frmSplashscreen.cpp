@@ -9,8 +9,10 @@
 #include "player/windows/Form4.h"
 #include "player/windows/pictures.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 
 namespace lyravo {
 namespace {
@@ -45,7 +47,16 @@ void frmSplashscreen::load() {
     applyDropShadow(*this);
     sLock = QStringLiteral("false");
     forms_.form4().Label1->setText(QStringLiteral("Connecting to Lyravo Server..."));
+    centreOnScreen();
     show();
+}
+
+void frmSplashscreen::centreOnScreen() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area(QPoint(), size());
+        area.moveCenter(screen->availableGeometry().center());
+        move(area.topLeft());
+    }
 }
 
 void frmSplashscreen::paintEvent(QPaintEvent*) {

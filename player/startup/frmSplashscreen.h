@@ -31,6 +31,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void centreOnScreen();
     void closePictureClicked();
 
     Forms& forms_;
