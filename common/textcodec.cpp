@@ -19,14 +19,6 @@ QByteArray withoutUtf8Bom(const QByteArray& bytes) {
     return bytes;
 }
 
-} // namespace
-
-bool isValidUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString ignored = decoder.decode(bytes);
-    return !decoder.hasError();
-}
-
 QString decodeWindows1252(const QByteArray& bytes) {
     QString text;
     text.resize(bytes.size());
@@ -38,6 +30,8 @@ QString decodeWindows1252(const QByteArray& bytes) {
     }
     return text;
 }
+
+} // namespace
 
 QString decodeText(const QByteArray& bytes) {
     const QByteArray body = withoutUtf8Bom(bytes);

@@ -8,7 +8,5 @@ namespace lyravo {
 // Text on disk and on the wire is UTF-8. Bytes that are not valid UTF-8 come from the
 // earlier Windows versions and are read as Windows-1252.
 QString decodeText(const QByteArray& bytes);
-QString decodeWindows1252(const QByteArray& bytes);
-bool isValidUtf8(const QByteArray& bytes);
 
 } // namespace lyravo

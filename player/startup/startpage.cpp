@@ -4,7 +4,11 @@
 #include "common/urlcode.h"
 #include "platform/http.h"
 
+#include <QLoggingCategory>
+
 namespace lyravo {
+
+Q_LOGGING_CATEGORY(lcStartup, "lyravo.startup", QtWarningMsg)
 
 QString skinFolderId(const QString& skinFolderPath) {
     // Separators are already "/" here; a backslash is part of a name and is encoded.
@@ -22,8 +26,11 @@ QString startHeader(const QString& clientToken) {
 
 QString lookupCountry(Http& http, const QString& webSite) {
     const std::optional<HttpResponse> answer = http.get(webSite + u"/country.php");
-    if (!answer || answer->status != 200)
+    if (!answer || answer->status != 200) {
+        qCInfo(lcStartup) << "country lookup answered" << (answer ? answer->status : 0)
+                          << "- starting with" << QStringView(kFallbackCountry);
         return QString::fromUtf16(kFallbackCountry);
+    }
     return decodeText(answer->body);
 }
 

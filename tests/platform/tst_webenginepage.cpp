@@ -129,6 +129,7 @@ int main(int argc, char* argv[]) {
     // The web engine's profile writes into the user folders until the application ends.
     test::TestProgramFolder folder;
     test::allowWebEngineAsRoot();
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TestWebEnginePage test(folder);
     return QTest::qExec(&test, argc, argv);
