@@ -26,14 +26,12 @@ frmSplashscreen::frmSplashscreen(Forms& forms)
     : forms_(forms)
     , status_(new QLabel(QStringLiteral("Connecting to Lyravo server..."), this))
     , closePicture_(new ClickableLabel(this)) {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Loading Lyravo..."));
-    setFixedSize(kClientSize);
+    setUpLoadingWindow(*this);
     status_->setGeometry(kStatusRect);
     status_->setStyleSheet(QStringLiteral("color: white;"));
     closePicture_->setPixmap(closePicture(kClosePictureSize));
-    closePicture_->setGeometry(
-        QRect(QPoint(kClientSize.width() - kClosePictureSize.width(), 0), kClosePictureSize));
+    closePicture_->setGeometry(QRect(
+        QPoint(kLoadingWindowSize.width() - kClosePictureSize.width(), 0), kClosePictureSize));
     closePicture_->setCursor(Qt::PointingHandCursor);
     connect(closePicture_, &ClickableLabel::clicked, this, &frmSplashscreen::closePictureClicked);
 }

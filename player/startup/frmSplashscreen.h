@@ -15,8 +15,6 @@ class Forms;
 class frmSplashscreen final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QSize kClientSize{498, 214};
-
     explicit frmSplashscreen(Forms& forms);
 
     // The start: loads the main window (which begins loading the page), plays the start

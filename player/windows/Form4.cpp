@@ -10,9 +10,7 @@ namespace lyravo {
 
 Form4::Form4(Forms&)
     : Label1(new QLabel(QStringLiteral("Applying your personal settings..."), this)) {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Loading Lyravo..."));
-    setFixedSize(kClientSize);
+    setUpLoadingWindow(*this);
     // 240, 2400, 6975 × 375 twips at the design's 15 twips per pixel.
     Label1->setGeometry(16, 160, 465, 25);
     Label1->setAlignment(Qt::AlignCenter);

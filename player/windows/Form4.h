@@ -12,8 +12,6 @@ class Forms;
 class Form4 final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QSize kClientSize{498, 214};
-
     explicit Form4(Forms& forms);
 
     QLabel* Label1; // status message

@@ -19,6 +19,12 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
         Q_EMIT clicked();
 }
 
+void setUpLoadingWindow(QWidget& window) {
+    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    window.setWindowTitle(QStringLiteral("Loading Lyravo..."));
+    window.setFixedSize(kLoadingWindowSize);
+}
+
 void paintLoadingBackground(QPainter& painter, const QRect& area) {
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(area.topLeft(), area.bottomLeft());

@@ -1,20 +1,10 @@
 #include "common/inifile.h"
 #include "tests/support/testenvironment.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace lyravo;
-
-namespace {
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -127,7 +117,7 @@ void TestIniFile::writesValues() {
     if (!before.isEmpty())
         folder.write(u"t.ini"_s, before);
     QVERIFY(WriteIni(folder.file(u"t.ini"_s), section, key, value));
-    QCOMPARE(contentOf(folder.file(u"t.ini"_s)), after);
+    QCOMPARE(folder.read(u"t.ini"_s), after);
 }
 
 void TestIniFile::replacesSections_data() {
@@ -152,7 +142,7 @@ void TestIniFile::replacesSections() {
     test::TestProgramFolder folder;
     folder.write(u"t.ini"_s, before);
     QVERIFY(WriteIniSection(folder.file(u"t.ini"_s), u"a"_s, value));
-    QCOMPARE(contentOf(folder.file(u"t.ini"_s)), after);
+    QCOMPARE(folder.read(u"t.ini"_s), after);
 }
 
 void TestIniFile::readsSectionLines() {

@@ -3,20 +3,10 @@
 #include "player/startup/settingsstore.h"
 #include "tests/support/testenvironment.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace lyravo;
-
-namespace {
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestSettingsStore : public QObject {
     Q_OBJECT
@@ -120,7 +110,7 @@ void TestSettingsStore::writesKeysInOrder() {
                                 "sync=\r\n[client]\r\ntoken=abc\r\n[twitter]\r\nautotweet=off\r\n"
                                 "username=ann\r\npassword=" +
                                 password.toUtf8() + "\r\n[site]\r\ntxt1=t1\r\ntxt2=t2\r\n";
-    QCOMPARE(contentOf(file), expected);
+    QCOMPARE(folder.read(u"settings.lyv"_s), expected);
 }
 
 void TestSettingsStore::writtenPasswordIsProtected() {
@@ -131,7 +121,7 @@ void TestSettingsStore::writtenPasswordIsProtected() {
     SettingsToWrite values;
     values.twitterPassword = before.twitterPassword;
     QVERIFY(writeSettings(file, values));
-    QVERIFY(!contentOf(file).contains("plain old"));
+    QVERIFY(!folder.read(u"settings.lyv"_s).contains("plain old"));
     QVERIFY(ReadIni(file, u"twitter"_s, u"password"_s).startsWith(u"lyvprot1:"_s));
     QCOMPARE(readSettings(file).twitterPassword, u"plain old"_s);
 }

@@ -7,7 +7,6 @@
 #include "tests/support/testenvironment.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,11 +18,6 @@ namespace {
 
 const QString kBase = u"http://127.0.0.1:8470"_s;
 const QString kCountryUrl = kBase + u"/country.php"_s;
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 HttpResponse answer(int status, const QByteArray& body) {
     return {status, body};
@@ -116,7 +110,7 @@ void TestStartup::buildsStartNavigation() {
     QVERIFY2(!settings.isEmpty() || !QFile::exists(folder.file(u"settings.lyv"_s)),
              "the start never writes settings");
     if (!settings.isEmpty())
-        QCOMPARE(contentOf(folder.file(u"settings.lyv"_s)), settings);
+        QCOMPARE(folder.read(u"settings.lyv"_s), settings);
 }
 
 void TestStartup::appliesSettingsToMembers_data() {

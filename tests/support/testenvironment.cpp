@@ -1,5 +1,7 @@
 #include "tests/support/testenvironment.h"
 
+#include "common/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +33,10 @@ void TestProgramFolder::write(const QString& relative, const QByteArray& content
     QFile out(target);
     if (out.open(QIODevice::WriteOnly))
         out.write(content);
+}
+
+QByteArray TestProgramFolder::read(const QString& relative) const {
+    return readFile(file(relative)).value_or(QByteArray());
 }
 
 void TestProgramFolder::addSkin(const QString& name) const {

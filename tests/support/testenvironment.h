@@ -24,6 +24,8 @@ public:
     QString file(const QString& relative) const { return path() + u'/' + relative; }
     // Writes a file below the folder, making its folders; the content is taken as it is.
     void write(const QString& relative, const QByteArray& content) const;
+    // The bytes of a file below the folder; empty when it cannot be read.
+    QByteArray read(const QString& relative) const;
     // A skin folder with its marker file.
     void addSkin(const QString& name) const;
 
