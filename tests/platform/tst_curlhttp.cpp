@@ -98,7 +98,7 @@ void TestCurlHttp::refusedConnectionGivesNoAnswer() {
 
 void TestCurlHttp::silentServerTimesOut() {
     LoopbackServer server;
-    CurlHttp http({.connect = 1000ms, .receive = 1000ms});
+    CurlHttp http({.connect = 1000ms, .receive = 1000ms, .total = 60000ms});
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!http.get(server.url("/hang")));
