@@ -13,6 +13,7 @@
 #include <QWebEngineView>
 
 #include <memory>
+#include <optional>
 
 namespace lyravo {
 
@@ -67,28 +68,20 @@ void WebEnginePage::runScript(const QString& script) {
 }
 
 QString WebEnginePage::evaluate(const QString& expression) {
-    QString result;
+    // The answer may arrive after the wait has given up; it must not touch this frame.
+    auto answer = std::make_shared<std::optional<QString>>();
     QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    // The callback may arrive after the wait has given up; it must not touch this frame.
-    auto answered = std::make_shared<bool>(false);
-    auto value = std::make_shared<QString>();
     QPointer<QEventLoop> waiting(&loop);
-    page_.runJavaScript(expression, [answered, value, waiting](const QVariant& v) {
-        *answered = true;
-        *value = v.toString();
+    page_.runJavaScript(expression, [answer, waiting](const QVariant& value) {
+        *answer = value.toString();
         if (waiting)
             waiting->quit();
     });
-    if (!*answered) {
-        timeout.start(kReadTimeout);
+    if (!*answer) {
+        QTimer::singleShot(kReadTimeout, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (*answered)
-        result = *value;
-    return result;
+    return answer->value_or(QString());
 }
 
 QString WebEnginePage::readField(const QString& form, const QString& field) {

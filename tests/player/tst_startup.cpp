@@ -7,6 +7,7 @@
 #include "tests/support/testenvironment.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
