@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/processes.h"
+
+namespace lyravo {
+
+// Processes read from /proc. Only processes owned by the real user id of this program are
+// listed and ended; a process whose executable cannot be read (kernel threads, zombies) is
+// left out.
+class ProcProcesses final : public Processes {
+public:
+    QList<ProcessEntry> list() override;
+    // SIGKILL, without waiting for the process to go.
+    bool terminate(qint64 id) override;
+};
+
+} // namespace lyravo
