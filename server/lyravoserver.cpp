@@ -269,6 +269,10 @@ int runServer(const Options& options) {
     server.Get(R"(/v2/index\.php)", [&page](const httplib::Request&, httplib::Response& res) {
         res.set_content(*page, "text/html; charset=utf-8");
     });
+    // The page marks points of its life (loaded, initialised) with a request here; the request
+    // log is what records them, so the answer carries nothing.
+    server.Get(R"(/v2/event)",
+               [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty())
             res.set_content(errorBody(res.status), "text/plain");
