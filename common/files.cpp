@@ -2,6 +2,7 @@
 
 #include "common/textcodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -24,6 +25,13 @@ bool DirExists(const QString& dirName) {
 QString FileName(QStringView withPath) {
     const qsizetype slash = withPath.lastIndexOf(u'/');
     return withPath.mid(slash + 1).toString();
+}
+
+QStringList listFolderFiles(const QString& folder) {
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot,
+                                  QDir::Name | QDir::IgnoreCase);
 }
 
 std::optional<QByteArray> readFile(const QString& path) {

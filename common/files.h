@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -14,6 +15,11 @@ bool FileExists(const QString& fileName);
 bool DirExists(const QString& dirName);
 // The text after the last "/"; a text without one is returned whole.
 QString FileName(QStringView withPath);
+
+// Names of the files of a folder (no folders, no hidden files, no recursion), sorted by
+// name without regard to case, the order the original file system lists them. A missing or
+// unreadable folder lists nothing.
+QStringList listFolderFiles(const QString& folder);
 
 // Reads a whole file; nothing when it cannot be opened or read.
 std::optional<QByteArray> readFile(const QString& path);

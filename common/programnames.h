@@ -10,4 +10,7 @@ inline constexpr QStringView kEncoder = u"lyravo-encoder";
 inline constexpr QStringView kUpdater = u"lyravo-update";
 inline constexpr QStringView kProtocolHandler = u"lprotocol";
 
+// The player's application title: the title of its message boxes that have none of their own.
+inline constexpr QStringView kPlayerTitle = u"Lyravo Player";
+
 } // namespace lyravo::programs

@@ -24,4 +24,16 @@ QString scriptString(QStringView text, QChar quote) {
     return quote + EscapeScriptText(text, quote) + quote;
 }
 
+QString scriptCall(QStringView function, std::initializer_list<QStringView> arguments) {
+    QString call = function.toString() + u'(';
+    bool first = true;
+    for (const QStringView argument : arguments) {
+        if (!first)
+            call += u", ";
+        call += scriptString(argument);
+        first = false;
+    }
+    return call + u')';
+}
+
 } // namespace lyravo

@@ -30,4 +30,13 @@ QString URLEncode(QStringView text) {
     return QString::fromLatin1(out);
 }
 
+bool isBelowBaseUrl(QStringView url, QStringView base) {
+    if (base.isEmpty() || !url.startsWith(base, Qt::CaseInsensitive))
+        return false;
+    if (url.size() == base.size() || base.endsWith(u'/'))
+        return true;
+    const QChar next = url.at(base.size());
+    return next == u'/' || next == u'?' || next == u'#';
+}
+
 } // namespace lyravo

@@ -11,4 +11,9 @@ namespace lyravo {
 // like are encoded too; callers rely on that.
 QString URLEncode(QStringView text);
 
+// True when `url` is the base URL or an address below it: it begins with `base` (without
+// regard to case) and the base ends there, at a "/", "?" or "#". So "http://a.org" does
+// not count as the beginning of "http://a.org.example.net/". An empty base matches nothing.
+bool isBelowBaseUrl(QStringView url, QStringView base);
+
 } // namespace lyravo

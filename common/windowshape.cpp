@@ -25,4 +25,17 @@ bool hasDropShadow(const QWidget& window) {
     return window.property("lyravoDropShadow").toBool();
 }
 
+void SetTopmostWindow(QWidget& window, bool topmost) {
+    if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topmost)
+        return;
+    // Changing a flag takes a shown window off the screen; it comes back where it was.
+    const bool visible = window.isVisible();
+    const QPoint position = window.pos();
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    if (visible) {
+        window.move(position);
+        window.show();
+    }
+}
+
 } // namespace lyravo

@@ -13,5 +13,8 @@ void applyRoundedRegion(QWidget& window, int inset);
 // is recorded on the window (property "lyravoDropShadow") and has no effect of its own.
 void applyDropShadow(QWidget& window);
 bool hasDropShadow(const QWidget& window);
+// Places the window above every window that is not topmost (true) or back among them
+// (false), without moving or resizing it.
+void SetTopmostWindow(QWidget& window, bool topmost);
 
 } // namespace lyravo

@@ -9,15 +9,24 @@ enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageIcon { None, Information, Warning, Critical, Question };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
+// What a file dialog shows. `filter` uses Qt's form: "Media Files (*.mp3 *.wav);;All Files (*)".
+// The file name field starts empty; `folder` empty starts in the dialog's own choice.
+struct FileDialogSettings {
+    QString title;
+    QString filter;
+    QString folder;
+    bool multiSelect = false;
+};
+
 // Modal dialogs. Each returns what the user chose; cancelling gives the empty result.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // `filter` uses Qt's form: "Media Files (*.mp3 *.wav);;All Files (*)".
-    virtual QStringList openFiles(const QString& title, const QString& filter,
-                                  bool multiSelect) = 0;
-    virtual QString saveFile(const QString& title, const QString& filter,
-                             const QString& suggestedName) = 0;
+    // The chosen files, full paths in the order the dialog returns them.
+    virtual QStringList openFiles(const FileDialogSettings& settings) = 0;
+    // The name exactly as chosen or typed; no extension is added and no overwrite question
+    // is asked.
+    virtual QString saveFile(const FileDialogSettings& settings) = 0;
     virtual QString pickFolder(const QString& title) = 0;
     // An empty title shows the program's application title.
     virtual MessageAnswer messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,

@@ -8,6 +8,7 @@ namespace lyravo {
 class Browser;
 class Dialogs;
 class Http;
+class Processes;
 class Shell;
 class Sound;
 
@@ -18,6 +19,7 @@ struct Platform {
     Sound& sound;
     Dialogs& dialogs;
     Shell& shell;
+    Processes& processes;
     // A new hosted browser; every browser shares one persistent profile.
     std::function<std::unique_ptr<Browser>()> createBrowser;
 };

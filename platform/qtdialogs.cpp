@@ -51,16 +51,18 @@ MessageAnswer answerOf(int button) {
 
 } // namespace
 
-QStringList QtDialogs::openFiles(const QString& title, const QString& filter, bool multiSelect) {
-    if (multiSelect)
-        return QFileDialog::getOpenFileNames(nullptr, title, QString(), filter);
-    const QString file = QFileDialog::getOpenFileName(nullptr, title, QString(), filter);
+QStringList QtDialogs::openFiles(const FileDialogSettings& settings) {
+    if (settings.multiSelect)
+        return QFileDialog::getOpenFileNames(nullptr, settings.title, settings.folder,
+                                             settings.filter);
+    const QString file =
+        QFileDialog::getOpenFileName(nullptr, settings.title, settings.folder, settings.filter);
     return file.isEmpty() ? QStringList() : QStringList{file};
 }
 
-QString QtDialogs::saveFile(const QString& title, const QString& filter,
-                            const QString& suggestedName) {
-    return QFileDialog::getSaveFileName(nullptr, title, suggestedName, filter);
+QString QtDialogs::saveFile(const FileDialogSettings& settings) {
+    return QFileDialog::getSaveFileName(nullptr, settings.title, settings.folder, settings.filter,
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtDialogs::pickFolder(const QString& title) {

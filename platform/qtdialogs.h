@@ -12,9 +12,8 @@ public:
     explicit QtDialogs(QString applicationTitle)
         : applicationTitle_(std::move(applicationTitle)) {}
 
-    QStringList openFiles(const QString& title, const QString& filter, bool multiSelect) override;
-    QString saveFile(const QString& title, const QString& filter,
-                     const QString& suggestedName) override;
+    QStringList openFiles(const FileDialogSettings& settings) override;
+    QString saveFile(const FileDialogSettings& settings) override;
     QString pickFolder(const QString& title) override;
     MessageAnswer messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
                              const QString& title) override;

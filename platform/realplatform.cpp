@@ -6,7 +6,7 @@ namespace lyravo {
 
 RealPlatform::RealPlatform(const QString& applicationTitle)
     : dialogs_(applicationTitle)
-    , platform_{http_, sound_, dialogs_, shell_,
-                [] { return std::unique_ptr<Browser>(new WebEngineBrowser); }} {}
+    , platform_{http_,  sound_,     dialogs_,
+                shell_, processes_, [] { return std::unique_ptr<Browser>(new WebEngineBrowser); }} {}
 
 } // namespace lyravo

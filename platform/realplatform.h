@@ -2,6 +2,7 @@
 
 #include "platform/curlhttp.h"
 #include "platform/platform.h"
+#include "platform/procprocesses.h"
 #include "platform/qtdialogs.h"
 #include "platform/qtshell.h"
 #include "platform/qtsound.h"
@@ -20,6 +21,7 @@ private:
     QtSound sound_;
     QtDialogs dialogs_;
     QtShell shell_;
+    ProcProcesses processes_;
     Platform platform_;
 };
 

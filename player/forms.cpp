@@ -2,7 +2,17 @@
 
 #include "player/startup/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
+#include "player/windows/Console.h"
+#include "player/windows/Dialog.h"
 #include "player/windows/Form4.h"
+#include "player/windows/Form6.h"
+#include "player/windows/Form8.h"
+#include "player/windows/Form9.h"
+
+#include <QEvent>
+#include <QScopedValueRollback>
+#include <QThread>
+#include <QTimer>
 
 namespace lyravo {
 
@@ -11,8 +21,12 @@ Forms::Forms(Platform& platform)
 
 Forms::~Forms() {
     // Windows go before the services they use; the last loaded goes first.
-    while (!loaded_.isEmpty())
-        delete loaded_.takeLast().data();
+    while (!loaded_.isEmpty()) {
+        QWidget* w = loaded_.takeLast().data();
+        if (w)
+            w->removeEventFilter(this);
+        delete w;
+    }
     for (const QPointer<QWidget>& w : std::as_const(unloading_))
         delete w.data();
 }
@@ -22,6 +36,7 @@ template <typename Window> Window& Forms::window(QStringView name) {
         return static_cast<Window&>(*loaded);
     auto* created = new Window(*this);
     created->setObjectName(name.toString());
+    created->installEventFilter(this);
     loaded_.append(created);
     return *created;
 }
@@ -36,6 +51,26 @@ frmSplashscreen& Forms::splash() {
 
 Form4& Forms::form4() {
     return window<Form4>(u"Form4");
+}
+
+Form6& Forms::form6() {
+    return window<Form6>(u"Form6");
+}
+
+Form8& Forms::form8() {
+    return window<Form8>(u"Form8");
+}
+
+Form9& Forms::form9() {
+    return window<Form9>(u"Form9");
+}
+
+Dialog& Forms::dialog() {
+    return window<Dialog>(u"Dialog");
+}
+
+Console& Forms::console() {
+    return window<Console>(u"Console");
 }
 
 QWidget* Forms::find(QStringView name) const {
@@ -60,22 +95,62 @@ QList<QWidget*> Forms::loadedWindows() const {
 }
 
 void Forms::unload(QStringView name) {
-    QWidget* w = find(name);
-    if (!w)
+    unload(find(name));
+}
+
+void Forms::unload(QWidget* window) {
+    if (!window || !loaded_.contains(window))
         return;
-    loaded_.removeAll(w);
-    unloading_.append(w);
-    w->hide();
-    w->deleteLater();
-    if (loadedWindows().isEmpty())
+    // Out of the list first, so that the window's own unload handling, which may unload
+    // other windows, never reaches it a second time.
+    loaded_.removeAll(window);
+    unloading_.append(window);
+    {
+        const QScopedValueRollback nested(unloadDepth_, unloadDepth_ + 1);
+        window->close(); // the window's unload handling
+        window->hide();
+    }
+    destroyUnloadedWhenIdle();
+    // Unloads nest (a window's unload handling unloads others): the outermost one tells.
+    if (unloadDepth_ == 0 && loadedWindows().isEmpty())
         Q_EMIT allUnloaded();
 }
 
-void Forms::unloadAllExcept(QStringView except) {
+void Forms::unloadAllForms(QStringView keep) {
     for (QWidget* w : loadedWindows()) {
-        if (w->objectName().compare(except, Qt::CaseInsensitive) != 0)
-            unload(w->objectName());
+        const QString name = w->objectName();
+        if (name.compare(keep, Qt::CaseInsensitive) != 0 &&
+            name.compare(u"Dialog", Qt::CaseInsensitive) != 0)
+            unload(w);
     }
+}
+
+// A window may be unloaded while one of its handlers waits in a nested event loop (a
+// dialog, a page-field read); it is destroyed only once every such loop has returned.
+void Forms::destroyUnloadedWhenIdle(std::chrono::milliseconds delay) {
+    QTimer::singleShot(delay, this, [this] {
+        if (QThread::currentThread()->loopLevel() > 1) {
+            destroyUnloadedWhenIdle(std::chrono::milliseconds(100));
+            return;
+        }
+        const QList<QPointer<QWidget>> unloaded = std::exchange(unloading_, {});
+        for (const QPointer<QWidget>& w : unloaded)
+            delete w.data();
+    });
+}
+
+// A close that does not come from unload() (the window manager, the taskbar, the window's
+// own close button) unloads the window.
+bool Forms::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && loaded_.contains(w)) {
+            event->ignore();
+            unload(w);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace lyravo

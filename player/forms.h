@@ -6,17 +6,28 @@
 #include <QStringView>
 #include <QWidget>
 
+#include <chrono>
+
 namespace lyravo {
 
 struct Platform;
+class Console;
+class Dialog;
 class Form4;
+class Form6;
+class Form8;
+class Form9;
 class frmMain;
 class frmSplashscreen;
 
 // The player's windows. A window is loaded when it is first asked for and stays loaded
 // until it is unloaded; every window knows its name (its object name) and reaches the
 // others through here, as the windows of the player call each other's members directly.
-// When the last window is unloaded, allUnloaded() is emitted and the program ends.
+//
+// Unloading a window runs its own unload handling (its closeEvent), hides it and destroys
+// it later, once no handler is waiting in a nested event loop any more. Closing a window
+// from outside (the window manager, the taskbar) is an unload too. When the last window is
+// unloaded, allUnloaded() is emitted and the program ends.
 class Forms final : public QObject {
     Q_OBJECT
 public:
@@ -25,27 +36,42 @@ public:
 
     Platform& platform() { return platform_; }
 
+    // The splash's lock: "false" until the first page has completed loading, "true" from
+    // then on. It outlives the splash window, which is gone by the time it turns "true".
+    QString sLock = QStringLiteral("false");
+
     frmMain& main();
     frmSplashscreen& splash();
     Form4& form4();
+    Form6& form6();
+    Form8& form8();
+    Form9& form9();
+    Dialog& dialog();
+    Console& console();
 
     bool isLoaded(QStringView name) const;
     QList<QWidget*> loadedWindows() const;
-    // Hides the window and destroys it once control is back in the event loop.
     void unload(QStringView name);
-    // Unloads every window except the one named `except` (without regard to case).
-    void unloadAllExcept(QStringView except);
+    void unload(QWidget* window);
+    // Unloads every loaded window except the one named `keep` and the error dialog
+    // "Dialog" (names compared without regard to case).
+    void unloadAllForms(QStringView keep);
 
 Q_SIGNALS:
     void allUnloaded();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     template <typename Window> Window& window(QStringView name);
     QWidget* find(QStringView name) const;
+    void destroyUnloadedWhenIdle(std::chrono::milliseconds delay = {});
 
     Platform& platform_;
     QList<QPointer<QWidget>> loaded_;    // in load order
-    QList<QPointer<QWidget>> unloading_; // hidden, destroyed by the event loop
+    QList<QPointer<QWidget>> unloading_; // hidden, waiting to be destroyed
+    int unloadDepth_ = 0;
 };
 
 } // namespace lyravo

@@ -1,3 +1,4 @@
+#include "common/programnames.h"
 #include "platform/realplatform.h"
 #include "player/forms.h"
 #include "player/startup/frmSplashscreen.h"
@@ -12,7 +13,7 @@ int main(int argc, char* argv[]) {
     // The player ends when its last window is unloaded, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    lyravo::RealPlatform platform(QStringLiteral("Lyravo Player"));
+    lyravo::RealPlatform platform(lyravo::programs::kPlayerTitle.toString());
     lyravo::Forms forms(platform.services());
     QObject::connect(&forms, &lyravo::Forms::allUnloaded, &app, &QApplication::quit,
                      Qt::QueuedConnection);

@@ -3,7 +3,9 @@
 #include "common/programfolder.h"
 #include "common/windowshape.h"
 #include "platform/browser.h"
+#include "platform/page.h"
 #include "platform/platform.h"
+#include "player/bridge/commandchannel.h"
 #include "player/chrome/skinfolder.h"
 #include "player/forms.h"
 #include "player/startup/frmSplashscreen.h"
@@ -12,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace lyravo {
@@ -19,6 +22,7 @@ namespace {
 
 constexpr qint16 kDefaultWidthTwips = 11970;
 constexpr qint16 kDefaultHeightTwips = 7170;
+constexpr std::chrono::milliseconds kCommandPollInterval{500};
 
 } // namespace
 
@@ -26,6 +30,11 @@ frmMain::frmMain(Forms& forms)
     : forms_(forms)
     , platform_(forms.platform())
     , browser_(platform_.createBrowser()) {
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(kCommandPollInterval);
+    commands_ = std::make_unique<CommandChannel>(*this);
+    connect(Timer1, &QTimer::timeout, this, [this] { commands_->tick(); });
+    connectBrowserEvents();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Lyravo Player"));
     auto* layout = new QVBoxLayout(this);
@@ -39,6 +48,22 @@ frmMain::frmMain(Forms& forms)
 
 frmMain::~frmMain() = default;
 
+void frmMain::connectBrowserEvents() {
+    connect(browser_.get(), &Browser::documentComplete, this, &frmMain::documentComplete);
+    connect(browser_.get(), &Browser::beforeNavigate, this, &frmMain::beforeNavigate);
+    connect(browser_.get(), &Browser::navigateError, this,
+            [this](const QString&, int status) { navigateError(status); });
+    connect(browser_.get(), &Browser::titleChange, this, &frmMain::titleChange);
+}
+
+Page& frmMain::page() {
+    return browser_->page();
+}
+
+bool isTrue(const QString& flag) {
+    return flag.compare(u"true", Qt::CaseInsensitive) == 0;
+}
+
 QString frmMain::settingsFile() const {
     return inProgramFolder(kSettingsFileName);
 }
@@ -51,7 +76,7 @@ void frmMain::load() {
     install_ = readInstallSettings(programFolder());
     readSettingsIntoMembers();
     resizeBand_ = {twipsPerPixel_.x * 10, twipsPerPixel_.y * 10};
-    forms_.splash().sLock = QStringLiteral("false");
+    forms_.sLock = QStringLiteral("false");
     enlargelock = QStringLiteral("false");
     shapeWindow();
     // From here on a failing step is skipped and the start goes on.

@@ -43,7 +43,7 @@ void frmSplashscreen::load() {
     forms_.platform().sound.play(inProgramFolder(u"start.dll"));
     // From here on a failing step is skipped and the start goes on.
     applyDropShadow(*this);
-    sLock = QStringLiteral("false");
+    forms_.sLock = QStringLiteral("false");
     forms_.form4().Label1->setText(QStringLiteral("Connecting to Lyravo Server..."));
     centreOnScreen();
     show();
@@ -68,7 +68,7 @@ void frmSplashscreen::resizeEvent(QResizeEvent*) {
 
 // Giving up a start that hangs: every window goes, the main window included.
 void frmSplashscreen::closePictureClicked() {
-    forms_.unloadAllExcept(QString());
+    forms_.unloadAllForms(QString());
 }
 
 } // namespace lyravo

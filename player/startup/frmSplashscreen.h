@@ -21,9 +21,6 @@ public:
     // sound and shows the splash.
     void load();
 
-    // "false" until the first page has completed loading, "true" from then on.
-    QString sLock = QStringLiteral("false");
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void replacesFilesWhole();
     void failedWriteLeavesNothing();
     void readsWindows1252Text();
+    void listsFolderFiles();
 };
 
 void TestFiles::testsPaths_data() {
@@ -83,6 +84,17 @@ void TestFiles::readsWindows1252Text() {
     QCOMPARE(readTextFile(folder.file(u"old.txt"_s)).value_or(QString()), u"Café „quoted“"_s);
     folder.write(u"new.txt"_s, "Caf\xC3\xA9");
     QCOMPARE(readTextFile(folder.file(u"new.txt"_s)).value_or(QString()), u"Café"_s);
+}
+
+// Name order without regard to case; folders and hidden files are left out.
+void TestFiles::listsFolderFiles() {
+    test::TestProgramFolder folder;
+    for (const QString& name :
+         {u"b.exe"_s, u"A.lyv"_s, u"c.txt"_s, u".hidden.lyv"_s, u"sub/x.lyv"_s})
+        folder.write(u"list/"_s + name, "x");
+    QCOMPARE(listFolderFiles(folder.file(u"list"_s)),
+             (QStringList{u"A.lyv"_s, u"b.exe"_s, u"c.txt"_s}));
+    QVERIFY(listFolderFiles(folder.file(u"missing"_s)).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFiles)

@@ -5,6 +5,7 @@
 using namespace Qt::StringLiterals;
 
 using lyravo::EscapeScriptText;
+using lyravo::scriptCall;
 using lyravo::scriptString;
 
 class TestScriptQuote : public QObject {
@@ -13,6 +14,7 @@ private Q_SLOTS:
     void escapes_data();
     void escapes();
     void wrapsInQuotes();
+    void buildsCalls();
 };
 
 void TestScriptQuote::escapes_data() {
@@ -46,6 +48,12 @@ void TestScriptQuote::wrapsInQuotes() {
     QCOMPARE(scriptString(u"it's"), u"'it\\'s'"_s);
     QCOMPARE(scriptString(u"a\"b", u'"'), u"\"a\\\"b\""_s);
     QCOMPARE(scriptString(QString()), u"''"_s);
+}
+
+void TestScriptQuote::buildsCalls() {
+    QCOMPARE(scriptCall(u"loadHandler"), u"loadHandler()"_s);
+    QCOMPARE(scriptCall(u"tweet", {u"ann", u"p'w\\\n"}), u"tweet('ann', 'p\\'w\\\\\\n')"_s);
+    QCOMPARE(scriptCall(u"transparentMessage", {QString()}), u"transparentMessage('')"_s);
 }
 
 QTEST_APPLESS_MAIN(TestScriptQuote)

@@ -4,6 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
+using lyravo::isBelowBaseUrl;
 using lyravo::URLEncode;
 
 class TestUrlEncode : public QObject {
@@ -11,6 +12,8 @@ class TestUrlEncode : public QObject {
 private Q_SLOTS:
     void encodes_data();
     void encodes();
+    void tellsAddressesBelowBase_data();
+    void tellsAddressesBelowBase();
 };
 
 void TestUrlEncode::encodes_data() {
@@ -37,6 +40,31 @@ void TestUrlEncode::encodes() {
     QFETCH(QString, text);
     QFETCH(QString, encoded);
     QCOMPARE(URLEncode(text), encoded);
+}
+
+void TestUrlEncode::tellsAddressesBelowBase_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<bool>("below");
+
+    const QString base = u"http://127.0.0.1:8470"_s;
+    QTest::newRow("page below") << u"http://127.0.0.1:8470/v2/index.php?x=1"_s << base << true;
+    QTest::newRow("base itself") << base << base << true;
+    QTest::newRow("other letter case") << u"HTTP://127.0.0.1:8470/v2/"_s << base << true;
+    QTest::newRow("query right after") << u"http://127.0.0.1:8470?a"_s << base << true;
+    QTest::newRow("longer port") << u"http://127.0.0.1:84701/"_s << base << false;
+    QTest::newRow("longer host") << u"http://lyravo.com.example.net/"_s << u"http://lyravo.com"_s
+                                 << false;
+    QTest::newRow("base ending in slash") << u"http://a.org/x"_s << u"http://a.org/"_s << true;
+    QTest::newRow("other site") << u"https://example.org/"_s << base << false;
+    QTest::newRow("empty base") << u"http://a.org/"_s << QString() << false;
+}
+
+void TestUrlEncode::tellsAddressesBelowBase() {
+    QFETCH(QString, url);
+    QFETCH(QString, base);
+    QFETCH(bool, below);
+    QCOMPARE(isBelowBaseUrl(url, base), below);
 }
 
 QTEST_APPLESS_MAIN(TestUrlEncode)

@@ -180,7 +180,7 @@ void TestStartup::splashDrivesTheStart() {
     QCOMPARE(platform.browser().navigations.size(), 1);
     QVERIFY(platform.browser().navigations[0].url.contains(u"&client=2.00&"_s));
     QCOMPARE(platform.sound.played, QStringList{folder.file(u"start.dll"_s)});
-    QCOMPARE(splash.sLock, u"false"_s);
+    QCOMPARE(forms.sLock, u"false"_s);
     QVERIFY(hasDropShadow(splash));
     QCOMPARE(forms.form4().Label1->text(), u"Connecting to Lyravo Server..."_s);
     QVERIFY(!forms.form4().isVisible());

@@ -16,13 +16,12 @@ struct MessageShown {
 // Answers from scripted queues; an empty queue answers as a cancelled dialog.
 class FakeDialogs final : public Dialogs {
 public:
-    QStringList openFiles(const QString&, const QString& filter, bool multiSelect) override {
-        filters.append(filter);
-        lastMultiSelect = multiSelect;
+    QStringList openFiles(const FileDialogSettings& settings) override {
+        fileDialogs.append(settings);
         return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
     }
-    QString saveFile(const QString&, const QString& filter, const QString&) override {
-        filters.append(filter);
+    QString saveFile(const FileDialogSettings& settings) override {
+        fileDialogs.append(settings);
         return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
     }
     QString pickFolder(const QString&) override {
@@ -37,8 +36,7 @@ public:
     QList<QStringList> fileAnswers;
     QStringList textAnswers;
     QList<MessageAnswer> messageAnswers;
-    QStringList filters;
-    bool lastMultiSelect = false;
+    QList<FileDialogSettings> fileDialogs; // every open and save dialog shown, in order
     QList<MessageShown> messages;
 };
 

@@ -49,7 +49,7 @@ void allowWebEngineAsRoot() {
 }
 
 FakePlatform::FakePlatform()
-    : platform_{http, sound, dialogs, shell, [this] {
+    : platform_{http, sound, dialogs, shell, processes, [this] {
                     auto browser = std::make_unique<FakeBrowser>();
                     browsers_.append(browser.get());
                     return std::unique_ptr<Browser>(std::move(browser));

@@ -4,6 +4,7 @@
 #include "tests/support/fakebrowser.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/fakehttp.h"
+#include "tests/support/fakeprocesses.h"
 #include "tests/support/fakeshell.h"
 #include "tests/support/fakesound.h"
 
@@ -51,6 +52,7 @@ public:
     FakeSound sound;
     FakeDialogs dialogs;
     FakeShell shell;
+    FakeProcesses processes;
 
 private:
     QList<FakeBrowser*> browsers_;

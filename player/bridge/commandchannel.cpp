@@ -1,0 +1,87 @@
+#include "player/bridge/commandchannel.h"
+
+#include "common/programnames.h"
+#include "platform/dialogs.h"
+#include "platform/page.h"
+#include "platform/platform.h"
+#include "player/forms.h"
+#include "player/startup/frmMain.h"
+#include "player/windows/Console.h"
+
+#include <QScopedValueRollback>
+#include <QTimer>
+
+namespace lyravo {
+namespace {
+
+const QString kPlayerForm = QStringLiteral("player");
+const QString kCommandField = QStringLiteral("detect");
+const QString kArgumentField = QStringLiteral("transmit");
+const QString kPhraseForm = QStringLiteral("form1");
+const QString kPhraseField = QStringLiteral("tags");
+
+constexpr QStringView kConsolePhrase = u"showConsole()";
+constexpr QStringView kPraisePhrase = u"Lyravo Rules!";
+
+} // namespace
+
+const Command* findCommand(QStringView word) {
+    for (const Command& command : commandTable()) {
+        if (word.compare(command.word, Qt::CaseInsensitive) == 0)
+            return &command;
+    }
+    return nullptr;
+}
+
+CommandChannel::CommandChannel(frmMain& main)
+    : main_(main) {}
+
+void CommandChannel::tick() {
+    if (ticking_)
+        return;
+    const QScopedValueRollback guard(ticking_, true);
+    if (handlePhrase())
+        return;
+    const QString word = main_.page().readField(kPlayerForm, kCommandField);
+    // The timer stops while a read waits when the page is being left or the player closes.
+    if (word.isEmpty() || !main_.Timer1->isActive())
+        return;
+    if (const Command* command = findCommand(word))
+        run(*command);
+}
+
+// The phrase field is looked at first; a phrase takes the whole tick.
+bool CommandChannel::handlePhrase() {
+    Page& page = main_.page();
+    const QString tags = page.readField(kPhraseForm, kPhraseField);
+    const bool console = tags.compare(kConsolePhrase, Qt::CaseInsensitive) == 0;
+    const bool praise = tags.compare(kPraisePhrase, Qt::CaseInsensitive) == 0;
+    if (!(console || praise) || !main_.Timer1->isActive())
+        return false;
+    main_.Timer1->stop();
+    if (console)
+        main_.forms().console().show();
+    else
+        main_.platform().dialogs.messageBox(QStringLiteral("Why, thank you!"), MessageButtons::Ok,
+                                            MessageIcon::None, programs::kPlayerTitle.toString());
+    page.writeField(kPhraseForm, kPhraseField, QString());
+    main_.Timer1->start();
+    return true;
+}
+
+// The handler frame: with the timer stopped, no tick runs while the handler waits in a
+// dialog; "detect" is emptied to tell the page that its command has been taken.
+void CommandChannel::run(const Command& command) {
+    main_.Timer1->stop();
+    const QString argument = command.argument == CommandArgument::Transmit
+                                 ? main_.page().readField(kPlayerForm, kArgumentField)
+                                 : QString();
+    command.run(main_, argument);
+    if (command.frame == CommandFrame::Unframed)
+        return;
+    main_.page().writeField(kPlayerForm, kCommandField, QString());
+    if (!main_.isUnloaded())
+        main_.Timer1->start();
+}
+
+} // namespace lyravo

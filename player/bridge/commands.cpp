@@ -1,0 +1,108 @@
+// The commands of the command channel: the table, and the handlers that are no more than a
+// few lines. Larger handlers live with the subsystem they belong to.
+
+#include "common/programfolder.h"
+#include "common/programnames.h"
+#include "common/scriptquote.h"
+#include "platform/page.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
+#include "player/bridge/commandchannel.h"
+#include "player/bridge/openurl.h"
+#include "player/bridge/playlists.h"
+#include "player/forms.h"
+#include "player/startup/frmMain.h"
+#include "player/windows/Form8.h"
+#include "player/windows/favorites.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QUrl>
+
+#include <array>
+
+namespace lyravo {
+namespace {
+
+void showToast(frmMain& main, const QString& text) {
+    Form8& toast = main.forms().form8();
+    toast.Label1->setText(text);
+    toast.show();
+}
+
+void message(frmMain& main, const QString& text) {
+    showToast(main, text);
+}
+
+// Only web addresses go to the user's browser; files, scripts and bare paths do not.
+void url(frmMain& main, const QString& address) {
+    const QUrl parsed(address, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    if (parsed.isValid() && !parsed.host().isEmpty() && (scheme == u"http" || scheme == u"https"))
+        main.platform().shell.openUrl(address);
+}
+
+void addFavorite(frmMain& main, QStringView file, const QString& entry, const QString& notice) {
+    appendFavorite(inProgramFolder(file), entry);
+    main.page().runScript(scriptCall(u"transparentMessage", {notice}));
+    showToast(main, notice);
+}
+
+void addFavoriteChannel(frmMain& main, const QString& entry) {
+    addFavorite(main, kChannelFavoritesFile, entry, QStringLiteral("Channel added to favorites."));
+}
+
+void addFavoriteStation(frmMain& main, const QString& entry) {
+    addFavorite(main, kStationFavoritesFile, entry, QStringLiteral("Station added to favorites."));
+}
+
+void encoder(frmMain& main, const QString&) {
+    main.platform().shell.startProgram(inProgramFolder(programs::kEncoder), {}, {});
+}
+
+void setHq(frmMain& main, const QString& value) {
+    main.playerhq = value;
+}
+
+void setSync(frmMain& main, const QString& value) {
+    main.playersync = value;
+}
+
+void setPlaymode(frmMain& main, const QString& value) {
+    main.playmode = value;
+}
+
+// The channel stays stopped for good: the player closes.
+void exitPlayer(frmMain& main, const QString&) {
+    main.Timer1->stop();
+    main.close();
+}
+
+using enum CommandArgument;
+using enum CommandFrame;
+
+// In the order the words are compared. A command is added here, in its place, with its
+// handler; a word not in the table stays in "detect" unhandled.
+constexpr std::array kCommands{
+    Command{u"message", Transmit, Framed, &message},
+    Command{u"url", Transmit, Framed, &url},
+    Command{u"addfavoritechannel", Transmit, Framed, &addFavoriteChannel},
+    Command{u"addfavoritestation", Transmit, Framed, &addFavoriteStation},
+    Command{u"encoder", None, Framed, &encoder},
+    Command{u"sethq", Transmit, Framed, &setHq},
+    Command{u"setsync", Transmit, Framed, &setSync},
+    Command{u"exit", None, Unframed, &exitPlayer},
+    Command{u"openurl", None, Framed, &openUrl},
+    Command{u"addurl", None, Framed, &addUrl},
+    Command{u"playmode", Transmit, Framed, &setPlaymode},
+    Command{u"saveplaylist", Transmit, Framed, &savePlaylist},
+    Command{u"recallplaylist", None, Framed, &recallPlaylist},
+};
+
+} // namespace
+
+std::span<const Command> commandTable() {
+    return kCommands;
+}
+
+} // namespace lyravo

@@ -1,0 +1,66 @@
+#include "player/bridge/playlists.h"
+
+#include "common/files.h"
+#include "common/programfolder.h"
+#include "common/scriptquote.h"
+#include "platform/dialogs.h"
+#include "platform/page.h"
+#include "platform/platform.h"
+#include "player/startup/frmMain.h"
+
+namespace lyravo {
+namespace {
+
+const QString kPlayerForm = QStringLiteral("player");
+const QString kStoreField = QStringLiteral("playlistdata");
+const QString kArgumentField = QStringLiteral("transmit");
+const QString kPlaylistFilter = QStringLiteral("Lyravo Playlists(.lyravo) (*.lyravo)");
+
+} // namespace
+
+QString playlistFolder() {
+    return inProgramFolder(kPlaylistFolder);
+}
+
+QString playlistStorePath() {
+    return playlistFolder() + u'/' + kPlaylistStoreFile;
+}
+
+bool writePlaylistFile(const QString& path, const QString& text) {
+    return writeTextFile(path, QString(text + u"\r\n"));
+}
+
+QString readPlaylistFile(const QString& path) {
+    return readTextFile(path).value_or(QString());
+}
+
+void savePlaylistStore(Page& page) {
+    const QString text = page.readField(kPlayerForm, kStoreField);
+    if (!text.isEmpty())
+        writePlaylistFile(playlistStorePath(), text);
+}
+
+void loadPlaylistStore(Page& page) {
+    page.writeField(kPlayerForm, kStoreField, readPlaylistFile(playlistStorePath()));
+    page.runScript(scriptCall(u"createPlaylist1"));
+}
+
+void savePlaylist(frmMain& main, const QString& text) {
+    const QString file = main.platform().dialogs.saveFile(
+        {QStringLiteral("Save File"), kPlaylistFilter, playlistFolder(), false});
+    if (!file.isEmpty())
+        writePlaylistFile(file, text);
+}
+
+// A typed name that does not exist gives the page an empty playlist.
+void recallPlaylist(frmMain& main, const QString&) {
+    const QStringList files = main.platform().dialogs.openFiles(
+        {QStringLiteral("Open File"), kPlaylistFilter, playlistFolder(), false});
+    if (files.isEmpty())
+        return;
+    Page& page = main.page();
+    page.writeField(kPlayerForm, kArgumentField, readPlaylistFile(files.constFirst()));
+    page.runScript(scriptCall(u"createPlaylist1", {u"test"}));
+}
+
+} // namespace lyravo

@@ -1,0 +1,96 @@
+// The events of the main browser around a navigation: before it, its failure, and the
+// changes of the document title.
+
+#include "common/programfolder.h"
+#include "common/scriptquote.h"
+#include "common/twips.h"
+#include "platform/page.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+#include "player/bridge/playlists.h"
+#include "player/forms.h"
+#include "player/startup/frmMain.h"
+#include "player/windows/Dialog.h"
+#include "player/windows/Form4.h"
+#include "player/windows/Form6.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace lyravo {
+namespace {
+
+constexpr char16_t kReloadSound[] = u"init.dll";
+constexpr char16_t kNoTweetTitle[] = u"The YouTube Media Player";
+// The error dialog shows the failure's status code multiplied by this.
+constexpr qint64 kStatusCodeFactor = 73;
+
+} // namespace
+
+// Sizes and centres the window, saves the page's playlist and, unless the page only moves
+// within itself, hides the player until the new page has been initialised.
+void frmMain::beforeNavigate(const QString& url) {
+    if (unloaded_)
+        return;
+    applySavedSize();
+    centreOnScreen();
+    savePlaylistStore(page());
+    if (url.compare(u"about:blank", Qt::CaseInsensitive) == 0)
+        return;
+    Timer1->stop();
+    const bool reload = isTrue(forms_.sLock);
+    if (reload)
+        platform_.sound.play(inProgramFolder(kReloadSound));
+    if (url.contains(u'#'))
+        return;
+    if (forms_.sLock.compare(u"false", Qt::CaseInsensitive) != 0) {
+        forms_.form6().hide();
+        forms_.form4().show();
+    }
+    hide();
+}
+
+// A saved size takes effect only where it is larger than the default.
+void frmMain::applySavedSize() {
+    QSize size = this->size();
+    if (playerwidth > defaultplayerwidth)
+        size.setWidth(twipsToPixels(playerwidth, twipsPerPixel_.x));
+    if (playerheight > defaultplayerheight)
+        size.setHeight(twipsToPixels(playerheight, twipsPerPixel_.y));
+    resize(size);
+}
+
+void frmMain::centreOnScreen() {
+    const double widthTwips = pixelsToTwips(width(), twipsPerPixel_.x);
+    const double heightTwips = pixelsToTwips(height(), twipsPerPixel_.y);
+    const double left = (ScreenWidth.toDouble() - widthTwips) / 2;
+    const double top = (ScreenHeight.toDouble() - heightTwips) / 2;
+    move(twipsToPixels(qRound(left), twipsPerPixel_.x),
+         twipsToPixels(qRound(top), twipsPerPixel_.y));
+}
+
+// The error dialog replaces the player; its detail line carries the coded status.
+void frmMain::navigateError(qint64 status) {
+    if (unloaded_)
+        return;
+    Dialog& dialog = forms_.dialog();
+    dialog.show();
+    dialog.Label2->setText(QString::number(status * kStatusCodeFactor));
+    forms_.unload(u"frmSplashscreen");
+    forms_.unload(this);
+}
+
+void frmMain::titleChange(const QString& title) {
+    if (unloaded_)
+        return;
+    if (!title.contains(kNoTweetTitle, Qt::CaseInsensitive) &&
+        autotweet.compare(u"on", Qt::CaseInsensitive) == 0)
+        page().runScript(scriptCall(u"tweet", {twitterusername, twitterpassword}));
+    if (!title.contains(u'#')) {
+        QString caption = title;
+        caption.replace(QStringLiteral("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);
+        forms_.form6().setWindowTitle(u"Lyravo - " + caption);
+    }
+}
+
+} // namespace lyravo

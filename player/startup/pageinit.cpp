@@ -1,0 +1,123 @@
+// Page initialisation: what the host does each time a page has completed loading.
+
+#include "common/files.h"
+#include "common/programfolder.h"
+#include "common/scriptquote.h"
+#include "common/urlcode.h"
+#include "common/windowshape.h"
+#include "platform/browser.h"
+#include "platform/page.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
+#include "player/bridge/playlists.h"
+#include "player/chrome/skinfolder.h"
+#include "player/forms.h"
+#include "player/protocol/foreground.h"
+#include "player/startup/frmMain.h"
+#include "player/windows/Dialog.h"
+#include "player/windows/Form6.h"
+
+#include <QTimer>
+
+namespace lyravo {
+namespace {
+
+constexpr char16_t kSignInTitle[] = u"Lyravo.com";
+constexpr char16_t kLanguageScript[] = u"language.ini";
+constexpr char16_t kPluginFolder[] = u"Plugins";
+
+bool endsWithNoCase(const QString& text, QStringView ending) {
+    return text.endsWith(ending, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void frmMain::documentComplete(const QString& url) {
+    if (unloaded_ || url.compare(u"about:blank", Qt::CaseInsensitive) == 0)
+        return;
+    if (isSignInPage(url)) {
+        signIn();
+        return;
+    }
+    // A page from anywhere but the player server ends the start before it is handed the
+    // playlist or polled for commands.
+    if (!isBelowBaseUrl(url, install_.playerServer)) {
+        failStart();
+        return;
+    }
+    Timer1->start();
+    forms_.sLock = QStringLiteral("true");
+    Page& p = page();
+    p.runScript(scriptCall(u"loadHandler"));
+    loadPlaylistStore(p);
+    p.runScript(scriptCall(u"defaultPlaymode"));
+    Skin = playerskin;
+    readLanguageScript();
+    runPlugins();
+    p.runScript(scriptCall(u"checkPlayerSize"));
+    p.runScript(langfile);
+    p.runScript(scriptCall(u"languageSet"));
+    forms_.unload(u"frmSplashscreen");
+    forms_.unload(u"Form4");
+    forms_.form6().show();
+    show();
+    p.runScript(scriptCall(u"checkFlash"));
+    ForceFore(*this);
+    Command2_Click();
+}
+
+// The web site's sign-in page, which the page can lead to: only a page of the web site
+// itself gets the sign-in values, never a foreign page that carries the same title.
+bool frmMain::isSignInPage(const QString& url) {
+    return page().title().compare(kSignInTitle, Qt::CaseInsensitive) == 0 &&
+           isBelowBaseUrl(url, install_.webSite);
+}
+
+void frmMain::signIn() {
+    Page& p = page();
+    p.writeField(QStringLiteral("form"), QStringLiteral("txt1"), siteTxt1_);
+    p.writeField(QStringLiteral("form"), QStringLiteral("txt2"), siteTxt2_);
+    p.clickElement(QStringLiteral("txt3"));
+}
+
+// The error dialog replaces the player.
+void frmMain::failStart() {
+    forms_.dialog().show();
+    forms_.unload(u"frmSplashscreen");
+    forms_.unload(u"Form4");
+    forms_.unload(this);
+}
+
+// A missing script keeps the text of the previous skin.
+void frmMain::readLanguageScript() {
+    const QString path = skinFolder(programFolder(), playerskin) + u'/' + kLanguageScript;
+    if (const std::optional<QString> text = readTextFile(path))
+        langfile = *text;
+}
+
+// Files ending in "lyv" are scripts for the page; files ending in "exe" are programs, started
+// and listed so that the unload can end them. Anything else is left alone.
+void frmMain::runPlugins() {
+    const QString folder = inProgramFolder(kPluginFolder);
+    for (const QString& name : listFolderFiles(folder)) {
+        const QString path = folder + u'/' + name;
+        if (endsWithNoCase(path, u"lyv")) {
+            if (const std::optional<QString> script = readTextFile(path))
+                page().runScript(*script);
+        } else if (endsWithNoCase(path, u"exe")) {
+            if (platform_.shell.startProgram(path, {}, {}))
+                pluginList_.append(name);
+        }
+    }
+}
+
+void frmMain::Command2_Click() {
+    applyRoundedRegion(*this, 0);
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+} // namespace lyravo

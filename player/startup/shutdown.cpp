@@ -1,0 +1,61 @@
+// The unload of the main window, which ends the player.
+
+#include "common/twips.h"
+#include "platform/browser.h"
+#include "platform/page.h"
+#include "platform/platform.h"
+#include "player/bridge/playlists.h"
+#include "player/forms.h"
+#include "player/protocol/processroutines.h"
+#include "player/startup/frmMain.h"
+#include "player/startup/settingsstore.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+namespace lyravo {
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    // An unloaded window reacts to nothing any more.
+    Timer1->stop();
+    browser_->disconnect(this);
+
+    savePlaylistStore(page());
+    // A window that is not in its normal size keeps the settings of the last normal close.
+    if (isTrue(maximize) || isTrue(miniplayer) || isTrue(fullscreenb)) {
+        UnloadAllForms(objectName());
+        return;
+    }
+    writeSettingsBack();
+    endPluginPrograms();
+    UnloadAllForms(objectName());
+}
+
+void frmMain::writeSettingsBack() {
+    SettingsToWrite values;
+    values.widthTwips = pixelsToTwips(width(), twipsPerPixel_.x);
+    values.heightTwips = pixelsToTwips(height(), twipsPerPixel_.y);
+    values.skin = playerskin;
+    values.hq = playerhq;
+    values.sync = playersync;
+    values.autotweet = autotweet;
+    values.twitterUsername = twitterusername;
+    values.twitterPassword = twitterpassword;
+    writeSettings(settingsFile(), values);
+}
+
+// Each entry ends one process of that name; a name listed twice ends two.
+void frmMain::endPluginPrograms() {
+    for (const QString& name : std::as_const(pluginList_))
+        KillProcessByName(platform_.processes, name);
+}
+
+void frmMain::UnloadAllForms(const QString& FormToIgnore) {
+    forms_.unloadAllForms(FormToIgnore);
+}
+
+} // namespace lyravo

@@ -1,0 +1,123 @@
+#include "player/windows/Form8.h"
+
+#include "common/twips.h"
+#include "common/windowshape.h"
+#include "player/forms.h"
+#include "player/startup/frmMain.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+namespace lyravo {
+namespace {
+
+constexpr QSize kToastSize{221, 72};
+constexpr QRect kMessageRect{16, 24, 185, 33}; // 240, 360, 2775 × 495 twips
+constexpr std::chrono::milliseconds kFadeStep{25};
+constexpr std::chrono::milliseconds kHoldTime{2000};
+constexpr int kOpacityStep = 8;
+constexpr int kOpaque = 255;
+// Distances from the screen's right and bottom edges, in twips.
+constexpr int kRightMarginTwips = 90;
+constexpr int kBottomMarginTwips = 400 + 100;
+
+} // namespace
+
+Form8::Form8(Forms& forms)
+    : Label1(new QLabel(QStringLiteral("Lyravo Player"), this))
+    , Timer1(new QTimer(this))
+    , Timer2(new QTimer(this))
+    , Timer3(new QTimer(this))
+    , forms_(forms) {
+    // A tool window stays off the taskbar; showing it must not take the focus.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle(QStringLiteral("Lyravo"));
+    setFixedSize(kToastSize);
+    Label1->setGeometry(kMessageRect);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setStyleSheet(
+        QStringLiteral("color: white; font-family: Arial, sans-serif; font-weight: bold;"));
+
+    SetTopmostWindow(*this, true);
+    Notify = QStringLiteral("true");
+    applyRoundedRegion(*this, 1);
+    setWindowOpacity(0.0); // nothing shows until the first fade step
+    placeInCorner();
+
+    Timer1->setInterval(kHoldTime);
+    Timer2->setInterval(kFadeStep);
+    Timer3->setInterval(kFadeStep);
+    connect(Timer1, &QTimer::timeout, this, &Form8::hold);
+    connect(Timer2, &QTimer::timeout, this, &Form8::fadeIn);
+    connect(Timer3, &QTimer::timeout, this, &Form8::fadeOut);
+    Timer2->start();
+}
+
+void Form8::placeInCorner() {
+    const TwipsPerPixel perPixel = twipsPerPixel(QGuiApplication::primaryScreen());
+    double screenWidth = 0;
+    double screenHeight = 0;
+    if (forms_.isLoaded(u"frmMain")) {
+        screenWidth = forms_.main().ScreenWidth.toDouble();
+        screenHeight = forms_.main().ScreenHeight.toDouble();
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        screenWidth = pixelsToTwips(screen->size().width(), perPixel.x);
+        screenHeight = pixelsToTwips(screen->size().height(), perPixel.y);
+    }
+    const int widthTwips = pixelsToTwips(width(), perPixel.x);
+    const int heightTwips = pixelsToTwips(height(), perPixel.y);
+    const double left = screenWidth - (widthTwips + kRightMarginTwips);
+    const double top = screenHeight - (heightTwips + kBottomMarginTwips);
+    move(twipsToPixels(qRound(left), perPixel.x), twipsToPixels(qRound(top), perPixel.y));
+}
+
+void Form8::fadeIn() {
+    opacity_ += kOpacityStep;
+    if (opacity_ > kOpaque) {
+        Timer2->stop();
+        Timer1->start();
+        return;
+    }
+    setWindowOpacity(opacity_ / double(kOpaque));
+}
+
+void Form8::hold() {
+    Timer1->stop();
+    Timer3->start();
+}
+
+void Form8::fadeOut() {
+    opacity_ -= kOpacityStep;
+    if (opacity_ < 0) {
+        Timer3->stop();
+        forms_.unload(this);
+        return;
+    }
+    setWindowOpacity(opacity_ / double(kOpaque));
+}
+
+void Form8::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QLinearGradient background(0, 0, 0, height());
+    background.setColorAt(0.0, QColor(0x2b, 0x33, 0x42));
+    background.setColorAt(1.0, QColor(0x12, 0x16, 0x1e));
+    painter.fillRect(rect(), background);
+    painter.setPen(QColor(0x3d, 0xa9, 0xfc));
+    painter.drawRect(rect().adjusted(0, 0, -2, -2));
+}
+
+void Form8::closeEvent(QCloseEvent* event) {
+    Timer1->stop();
+    Timer2->stop();
+    Timer3->stop();
+    Notify = QStringLiteral("false");
+    QWidget::closeEvent(event);
+}
+
+} // namespace lyravo
