@@ -28,8 +28,10 @@ Q_SIGNALS:
     void navigationRequested(const QUrl& url);
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        Q_EMIT navigationRequested(url);
+    // The host follows the top document; frames inside the page come and go on their own.
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        if (isMainFrame)
+            Q_EMIT navigationRequested(url);
         return true;
     }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
@@ -37,6 +39,9 @@ protected:
 };
 
 namespace {
+
+// Chromium's code for a load that was given up because another navigation replaced it.
+constexpr int kLoadAborted = -3;
 
 // "Name: value" lines into request headers; lines without a colon are skipped.
 void addHeaders(QWebEngineHttpRequest& request, const QString& headers) {
@@ -127,7 +132,8 @@ WebEngineBrowser::WebEngineBrowser()
                 const QString url = info.url().toString();
                 if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
                     Q_EMIT documentComplete(url);
-                else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+                else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+                         info.errorCode() != kLoadAborted)
                     Q_EMIT navigateError(url, info.errorCode());
             });
 }

@@ -1,6 +1,6 @@
 #include "platform/curlhttp.h"
 
-#include <httplib.h>
+#include "tests/support/loopbackserver.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -13,42 +13,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A loopback server on its own thread, so the synchronous client can be answered.
-class LoopbackServer {
-public:
-    LoopbackServer() {
-        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("DE\r\n", "text/plain");
-        });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 404;
-            res.set_content("<html>not here</html>", "text/html");
-        });
-        server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("/ok");
-        });
-        server_.Get("/hang", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(3s);
-            res.set_content("late", "text/plain");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(1ms);
-    }
-    ~LoopbackServer() {
-        server_.stop();
-        thread_.join();
-    }
-    QString url(const char* path) const {
-        return u"http://127.0.0.1:"_s + QString::number(port_) + QString::fromLatin1(path);
-    }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
+void addRoutes(httplib::Server& server) {
+    server.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("DE\r\n", "text/plain");
+    });
+    server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("<html>not here</html>", "text/html");
+    });
+    server.Get("/moved",
+               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+    server.Get("/hang", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(3s);
+        res.set_content("late", "text/plain");
+    });
+}
 
 } // namespace
 
@@ -76,7 +55,7 @@ void TestCurlHttp::answers() {
     QFETCH(QByteArray, path);
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    LoopbackServer server;
+    test::LoopbackServer server(addRoutes);
     CurlHttp http;
     const std::optional<HttpResponse> answer = http.get(server.url(path.constData()));
     QVERIFY(answer);
@@ -87,7 +66,7 @@ void TestCurlHttp::answers() {
 void TestCurlHttp::refusedConnectionGivesNoAnswer() {
     int port = 0;
     {
-        LoopbackServer closed; // bind a free port, then let it go
+        test::LoopbackServer closed(addRoutes); // bind a free port, then let it go
         port = QUrl(closed.url("/")).port();
     }
     CurlHttp http;
@@ -97,7 +76,7 @@ void TestCurlHttp::refusedConnectionGivesNoAnswer() {
 }
 
 void TestCurlHttp::silentServerTimesOut() {
-    LoopbackServer server;
+    test::LoopbackServer server(addRoutes);
     CurlHttp http({.connect = 1000ms, .receive = 1000ms, .total = 60000ms});
     QElapsedTimer clock;
     clock.start();

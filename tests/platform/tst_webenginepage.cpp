@@ -1,5 +1,6 @@
 #include "platform/page.h"
 #include "platform/webenginebrowser.h"
+#include "tests/support/loopbackserver.h"
 #include "tests/support/testenvironment.h"
 
 #include <QApplication>
@@ -23,6 +24,24 @@ function copyTransmit() {
 }
 </script></body></html>)";
 
+// Pages of an HTTP server: error answers with a body of their own, and a page with a frame.
+void addNavigationRoutes(httplib::Server& server) {
+    server.Get("/page", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<title>Page</title><p>fine</p>", "text/html");
+    });
+    server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("<title>Missing</title><p>not here</p>", "text/html");
+    });
+    server.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content("<title>Broken</title><p>server error</p>", "text/html");
+    });
+    server.Get("/framed", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<title>Framed</title><iframe src=\"/page\"></iframe>", "text/html");
+    });
+}
+
 } // namespace
 
 class TestWebEnginePage : public QObject {
@@ -41,6 +60,9 @@ private Q_SLOTS:
     void callsRunInOrder();
     void failingScriptChangesNothing();
     void clicksElements();
+    void reportsNavigationOutcomes_data();
+    void reportsNavigationOutcomes();
+    void followsOnlyTheTopDocument();
 
 private:
     const test::TestProgramFolder& folder_;
@@ -123,6 +145,56 @@ void TestWebEnginePage::clicksElements() {
     page.clickElement(u"go"_s);
     page.clickElement(u"missing"_s);
     QCOMPARE(page.readField(u"player"_s, u"copy"_s), u"clicked"_s);
+}
+
+// An error answer of the server is a failed navigation with its status, even when the
+// server sends a page along; a good answer completes the document.
+void TestWebEnginePage::reportsNavigationOutcomes_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<int>("status"); // 0: the document completes
+
+    QTest::newRow("page") << QByteArray("/page") << 0;
+    QTest::newRow("404 with a body") << QByteArray("/missing") << 404;
+    QTest::newRow("500 with a body") << QByteArray("/broken") << 500;
+}
+
+void TestWebEnginePage::reportsNavigationOutcomes() {
+    QFETCH(QByteArray, path);
+    QFETCH(int, status);
+    test::LoopbackServer server(addNavigationRoutes);
+    WebEngineBrowser browser;
+    QSignalSpy complete(&browser, &Browser::documentComplete);
+    QSignalSpy failed(&browser, &Browser::navigateError);
+    browser.navigate(server.url(path.constData()), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(complete.count() + failed.count() > 0, 30000);
+    QTest::qWait(200); // nothing else follows
+    if (status == 0) {
+        QCOMPARE(complete.count(), 1);
+        QCOMPARE(failed.count(), 0);
+    } else {
+        QCOMPARE(complete.count(), 0);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(1).toInt(), status);
+    }
+}
+
+void TestWebEnginePage::followsOnlyTheTopDocument() {
+    test::LoopbackServer server(addNavigationRoutes);
+    WebEngineBrowser browser;
+    QSignalSpy before(&browser, &Browser::beforeNavigate);
+    QSignalSpy complete(&browser, &Browser::documentComplete);
+    QSignalSpy failed(&browser, &Browser::navigateError);
+    browser.navigate(server.url("/framed"), QString());
+    QVERIFY(complete.wait(30000));
+    QTest::qWait(200);
+    QCOMPARE(before.count(), 1); // the frame's own load is not one of the host's
+    QCOMPARE(before.at(0).at(0).toString(), server.url("/framed"));
+    // A second navigation that replaces a running one is no failure.
+    browser.navigate(server.url("/missing"), QString());
+    browser.navigate(server.url("/page"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 2, 30000);
+    QTest::qWait(200);
+    QCOMPARE(failed.count(), 0);
 }
 
 int main(int argc, char* argv[]) {
