@@ -33,7 +33,7 @@ frmMain::frmMain(Forms& forms)
     Timer1 = new QTimer(this);
     Timer1->setInterval(kCommandPollInterval);
     commands_ = std::make_unique<CommandChannel>(*this);
-    connect(Timer1, &QTimer::timeout, this, [this] { commands_->tick(); });
+    connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
     connectBrowserEvents();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Lyravo Player"));
@@ -54,6 +54,10 @@ void frmMain::connectBrowserEvents() {
     connect(browser_.get(), &Browser::navigateError, this,
             [this](const QString&, int status) { navigateError(status); });
     connect(browser_.get(), &Browser::titleChange, this, &frmMain::titleChange);
+}
+
+void frmMain::Timer1_Timer() {
+    commands_->tick();
 }
 
 Page& frmMain::page() {

@@ -47,6 +47,9 @@ public:
     // without being activated.
     void Command2_Click();
 
+    // The tick of Timer1: at most one request of the page is carried out.
+    void Timer1_Timer();
+
     // Events of WebBrowser1.
     void documentComplete(const QString& url);
     void beforeNavigate(const QString& url);

@@ -2,13 +2,25 @@
 
 namespace lyravo::test {
 
+void FakePage::runScript(const QString& script) {
+    scripts.append(script);
+    log.append(u"run " + script);
+}
+
 QString FakePage::readField(const QString& form, const QString& field) {
     fieldReads.append(form + u'/' + field);
+    log.append(u"read " + form + u'/' + field);
     return fields.value({form, field});
 }
 
 void FakePage::writeField(const QString& form, const QString& field, const QString& text) {
     fields.insert({form, field}, text);
+    log.append(u"write " + form + u'/' + field + u'=' + text);
+}
+
+void FakePage::clickElement(const QString& idOrName) {
+    clicks.append(idOrName);
+    log.append(u"click " + idOrName);
 }
 
 } // namespace lyravo::test

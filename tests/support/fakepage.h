@@ -11,16 +11,19 @@ namespace lyravo::test {
 // Records page calls and keeps page fields in a table; a missing field reads as empty.
 class FakePage final : public Page {
 public:
-    void runScript(const QString& script) override { scripts.append(script); }
+    void runScript(const QString& script) override;
     QString readField(const QString& form, const QString& field) override;
     void writeField(const QString& form, const QString& field, const QString& text) override;
-    void clickElement(const QString& idOrName) override { clicks.append(idOrName); }
+    void clickElement(const QString& idOrName) override;
     QString title() override { return pageTitle; }
     QString bodyHtml() override { return body; }
 
     QStringList scripts;
     QStringList clicks;
     QStringList fieldReads; // "form/field", in order
+    // Every operation in order: "run <script>", "read <form>/<field>",
+    // "write <form>/<field>=<text>", "click <element>".
+    QStringList log;
     QHash<QPair<QString, QString>, QString> fields;
     QString pageTitle;
     QString body;

@@ -1,0 +1,26 @@
+#include "tests/support/playerfixture.h"
+
+#include "common/installsettings.h"
+#include "player/startup/frmSplashscreen.h"
+
+namespace lyravo::test {
+
+StartedPlayer::StartedPlayer(const QByteArray& settings)
+    : forms(platform.services()) {
+    folder.addSkin(QStringLiteral("default"));
+    folder.write(QStringLiteral("My Lyravo Playlists/.keep"), QByteArray());
+    if (!settings.isEmpty())
+        folder.write(QStringLiteral("settings.lyv"), settings);
+    forms.splash().load();
+}
+
+QString StartedPlayer::playerPage() {
+    return QString::fromUtf16(kDefaultServerBase) +
+           u"/v2/index.php?country=US&client=2.00&sync=&hq=&skinid=file://x";
+}
+
+void StartedPlayer::completePage(const QString& url) {
+    Q_EMIT browser().documentComplete(url);
+}
+
+} // namespace lyravo::test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "player/forms.h"
+#include "player/startup/frmMain.h"
+#include "tests/support/testenvironment.h"
+
+namespace lyravo::test {
+
+// A player started against fake services in a private program folder: the splash has
+// loaded the main window, which has navigated to the start page and waits for its events.
+class StartedPlayer {
+public:
+    explicit StartedPlayer(const QByteArray& settings = QByteArray());
+
+    frmMain& main() { return forms.main(); }
+    FakeBrowser& browser() { return platform.browser(); }
+    FakePage& page() { return platform.browser().fakePage; }
+    // An address of the player server (the installation's default base).
+    static QString playerPage();
+    // The browser reports the completed page (the player's own page by default).
+    void completePage(const QString& url = playerPage());
+
+    TestProgramFolder folder; // first: the services and windows below use it
+    FakePlatform platform;
+    Forms forms;
+};
+
+} // namespace lyravo::test
