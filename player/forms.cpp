@@ -9,7 +9,8 @@
 #include "player/windows/Form8.h"
 #include "player/windows/Form9.h"
 
-#include <QEvent>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QScopedValueRollback>
 #include <QThread>
 #include <QTimer>
@@ -107,7 +108,10 @@ void Forms::unload(QWidget* window) {
     unloading_.append(window);
     {
         const QScopedValueRollback nested(unloadDepth_, unloadDepth_ + 1);
-        window->close(); // the window's unload handling
+        // The window's unload handling. Sent directly: a close() made while the window is
+        // already closing (the unload began with a close from outside) sends no event.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window, &close);
         window->hide();
     }
     destroyUnloadedWhenIdle();
