@@ -1,0 +1,301 @@
+#include "player/bridge/commandchannel.h"
+#include "player/forms.h"
+#include "player/startup/frmMain.h"
+#include "player/windows/Form8.h"
+#include "tests/support/playerfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace lyravo;
+
+namespace {
+
+const QString kPlayer = u"player"_s;
+
+// A player whose page is shown and polled.
+class PolledPlayer : public test::StartedPlayer {
+public:
+    PolledPlayer() { completePage(); }
+
+    // The page writes its command; one tick of the channel follows.
+    void command(const QString& word, const QString& argument = QString()) {
+        if (!argument.isNull())
+            page().fields.insert({kPlayer, u"transmit"_s}, argument);
+        page().fields.insert({kPlayer, u"detect"_s}, word);
+        main().Timer1_Timer();
+    }
+    QString detect() { return page().fields.value({kPlayer, u"detect"_s}); }
+};
+
+} // namespace
+
+class TestCommandChannel : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void tableKeepsItsOrder();
+    void matchesWholeWords_data();
+    void matchesWholeWords();
+    void framesEveryHandler();
+    void exitClosesThePlayer();
+    void phrasesComeFirst_data();
+    void phrasesComeFirst();
+    void opensOnlyWebAddresses_data();
+    void opensOnlyWebAddresses();
+    void storesValues_data();
+    void storesValues();
+    void addsFavorites_data();
+    void addsFavorites();
+    void favoritesKeepOneLinePerEntry();
+    void startsTheEncoder();
+    void savesAndRecallsPlaylists();
+    void playlistCommandsWithoutFolderOrAnswer();
+    void hugeArgumentIsHandled();
+};
+
+void TestCommandChannel::tableKeepsItsOrder() {
+    QStringList words;
+    for (const Command& command : commandTable())
+        words.append(command.word.toString());
+    QCOMPARE(words,
+             (QStringList{u"message"_s, u"url"_s, u"addfavoritechannel"_s, u"addfavoritestation"_s,
+                          u"encoder"_s, u"sethq"_s, u"setsync"_s, u"exit"_s, u"openurl"_s,
+                          u"addurl"_s, u"playmode"_s, u"saveplaylist"_s, u"recallplaylist"_s}));
+}
+
+// The whole field must equal the word, in any letter case; nothing is trimmed.
+void TestCommandChannel::matchesWholeWords_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("handled");
+
+    QTest::newRow("word") << u"openurl"_s << true;
+    QTest::newRow("capitals") << u"OPENURL"_s << true;
+    QTest::newRow("leading blank") << u" openurl"_s << false;
+    QTest::newRow("trailing blank") << u"openurl "_s << false;
+    QTest::newRow("word with a blank inside") << u"open url"_s << false;
+    QTest::newRow("unknown word") << u"nosuchcommand"_s << false;
+    QTest::newRow("command not built yet") << u"showcharts"_s << false;
+    QTest::newRow("prefix of a word") << u"open"_s << false;
+}
+
+void TestCommandChannel::matchesWholeWords() {
+    QFETCH(QString, field);
+    QFETCH(bool, handled);
+    PolledPlayer player;
+    player.command(field);
+    QCOMPARE(player.forms.isLoaded(u"Form9"), handled);
+    QCOMPARE(player.detect(), handled ? QString() : field);
+    QVERIFY(player.main().Timer1->isActive());
+    // An unhandled word is looked at again on every tick, without effect.
+    player.main().Timer1_Timer();
+    QCOMPARE(player.detect(), handled ? QString() : field);
+}
+
+// Stop the timer, read the argument only for a command that has one, do the work, empty
+// "detect", start the timer again.
+void TestCommandChannel::framesEveryHandler() {
+    PolledPlayer player;
+    player.page().log.clear();
+    player.command(u"sethq"_s, u"7"_s);
+    QCOMPARE(player.page().log,
+             (QStringList{u"read form1/tags"_s, u"read player/detect"_s, u"read player/transmit"_s,
+                          u"write player/detect="_s}));
+    QCOMPARE(player.main().playerhq, u"7"_s);
+    QVERIFY(player.main().Timer1->isActive());
+
+    player.page().log.clear();
+    player.command(u"addurl"_s);
+    QVERIFY(!player.page().log.contains(u"read player/transmit"_s));
+}
+
+void TestCommandChannel::exitClosesThePlayer() {
+    PolledPlayer player;
+    QTimer* timer = player.main().Timer1;
+    player.command(u"EXIT"_s);
+    QVERIFY(!player.forms.isLoaded(u"frmMain"));
+    QVERIFY(!timer->isActive());
+    QCOMPARE(player.detect(), u"EXIT"_s);
+    QVERIFY(player.folder.read(u"settings.lyv"_s).startsWith("[settings]\r\nwidth="));
+}
+
+void TestCommandChannel::phrasesComeFirst_data() {
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<bool>("console");
+
+    QTest::newRow("console") << u"showConsole()"_s << true;
+    QTest::newRow("praise") << u"lyravo rules!"_s << false;
+}
+
+// A phrase takes the tick; the command waiting beside it runs on the next one.
+void TestCommandChannel::phrasesComeFirst() {
+    QFETCH(QString, phrase);
+    QFETCH(bool, console);
+    PolledPlayer player;
+    player.page().fields.insert({u"form1"_s, u"tags"_s}, phrase);
+    player.command(u"sethq"_s, u"1"_s);
+
+    QCOMPARE(player.forms.isLoaded(u"Console"), console);
+    if (!console) {
+        QCOMPARE(player.platform.dialogs.messages.size(), 1);
+        const test::MessageShown& shown = player.platform.dialogs.messages[0];
+        QCOMPARE(shown.text, u"Why, thank you!"_s);
+        QCOMPARE(shown.buttons, MessageButtons::Ok);
+        QCOMPARE(shown.icon, MessageIcon::None);
+        QCOMPARE(shown.title, u"Lyravo Player"_s);
+    }
+    QCOMPARE(player.page().fields.value({u"form1"_s, u"tags"_s}), QString());
+    QCOMPARE(player.main().playerhq, QString());
+    QVERIFY(player.main().Timer1->isActive());
+    player.main().Timer1_Timer();
+    QCOMPARE(player.main().playerhq, u"1"_s);
+}
+
+void TestCommandChannel::opensOnlyWebAddresses_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("http") << u"http://example.org/a?b=1"_s << true;
+    QTest::newRow("https in capitals") << u"HTTPS://EXAMPLE.ORG/"_s << true;
+    QTest::newRow("file") << u"file:///etc/passwd"_s << false;
+    QTest::newRow("script") << u"javascript:alert(1)"_s << false;
+    QTest::newRow("bare path") << u"/usr/bin/xterm"_s << false;
+    QTest::newRow("no host") << u"http:///x"_s << false;
+    QTest::newRow("other scheme") << u"ftp://example.org/"_s << false;
+    QTest::newRow("empty") << QString(u""_s) << false;
+}
+
+void TestCommandChannel::opensOnlyWebAddresses() {
+    QFETCH(QString, address);
+    QFETCH(bool, opened);
+    PolledPlayer player;
+    player.command(u"url"_s, address);
+    QCOMPARE(player.platform.shell.opened, opened ? QStringList{address} : QStringList());
+    QCOMPARE(player.detect(), QString());
+}
+
+// Values are taken unchanged, an empty one included; a page that did not write the
+// argument again gets the previous one.
+void TestCommandChannel::storesValues_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("member");
+
+    QTest::newRow("sethq") << u"sethq"_s << u"playerhq"_s;
+    QTest::newRow("setsync") << u"SetSync"_s << u"playersync"_s;
+    QTest::newRow("playmode") << u"playmode"_s << u"playmode"_s;
+}
+
+void TestCommandChannel::storesValues() {
+    QFETCH(QString, word);
+    QFETCH(QString, member);
+    PolledPlayer player;
+    frmMain& main = player.main();
+    auto value = [&] {
+        return member == u"playerhq"     ? main.playerhq
+               : member == u"playersync" ? main.playersync
+                                         : main.playmode;
+    };
+    player.command(word, u" a b "_s);
+    QCOMPARE(value(), u" a b "_s);
+    player.command(word, u""_s);
+    QCOMPARE(value(), QString());
+    player.page().fields.insert({kPlayer, u"transmit"_s}, u"stale"_s);
+    player.command(word);
+    QCOMPARE(value(), u"stale"_s);
+}
+
+void TestCommandChannel::addsFavorites_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("channel") << u"addfavoritechannel"_s << u"channelfavs.lyv"_s
+                             << u"Channel added to favorites."_s;
+    QTest::newRow("station") << u"addfavoritestation"_s << u"stationfavs.lyv"_s
+                             << u"Station added to favorites."_s;
+}
+
+// Appended as a line, twice when added twice; the page's message and the toast follow.
+void TestCommandChannel::addsFavorites() {
+    QFETCH(QString, word);
+    QFETCH(QString, file);
+    QFETCH(QString, notice);
+    PolledPlayer player;
+    player.folder.write(file, "old entry\r\n");
+    player.command(word, u"Radio 'Ä'"_s);
+    player.command(word, u"Radio 'Ä'"_s);
+
+    QCOMPARE(player.folder.read(file), "old entry\r\nRadio '\xC3\x84'\r\nRadio '\xC3\x84'\r\n");
+    QCOMPARE(player.page().scripts.count(u"transparentMessage('"_s + notice + u"')"_s), 2);
+    QVERIFY(player.forms.isLoaded(u"Form8"));
+    QCOMPARE(player.forms.form8().Label1->text(), notice);
+    QVERIFY(player.main().Timer1->isActive());
+}
+
+void TestCommandChannel::favoritesKeepOneLinePerEntry() {
+    PolledPlayer player;
+    player.command(u"addfavoritechannel"_s, u"one\r\ntwo\nthree"_s);
+    QCOMPARE(player.folder.read(u"channelfavs.lyv"_s), "one  two three\r\n");
+}
+
+void TestCommandChannel::startsTheEncoder() {
+    PolledPlayer player;
+    player.command(u"encoder"_s);
+    QCOMPARE(player.platform.shell.started.size(), 1);
+    QCOMPARE(player.platform.shell.started[0].program, player.folder.file(u"lyravo-encoder"_s));
+    QVERIFY(player.platform.shell.started[0].arguments.isEmpty());
+}
+
+// Saved as the text and CR LF, replacing an existing file; recalled whole, CR LF
+// included, into "transmit" for createPlaylist1('test').
+void TestCommandChannel::savesAndRecallsPlaylists() {
+    PolledPlayer player;
+    const QString mine = player.folder.file(u"My Lyravo Playlists/mine"_s);
+    player.folder.write(u"My Lyravo Playlists/mine"_s, "something longer before");
+    player.platform.dialogs.textAnswers = {mine};
+    player.command(u"saveplaylist"_s, u"abc"_s);
+    QCOMPARE(player.folder.read(u"My Lyravo Playlists/mine"_s), "abc\r\n");
+    const FileDialogSettings& save = player.platform.dialogs.fileDialogs.at(0);
+    QCOMPARE(save.title, u"Save File"_s);
+    QCOMPARE(save.filter, u"Lyravo Playlists(.lyravo) (*.lyravo)"_s);
+    QCOMPARE(save.folder, player.folder.file(u"My Lyravo Playlists"_s));
+
+    player.platform.dialogs.fileAnswers = {{mine}};
+    player.command(u"recallplaylist"_s);
+    QCOMPARE(player.page().fields.value({kPlayer, u"transmit"_s}), u"abc\r\n"_s);
+    QCOMPARE(player.page().scripts.last(), u"createPlaylist1('test')"_s);
+    const FileDialogSettings& open = player.platform.dialogs.fileDialogs.at(1);
+    QCOMPARE(open.title, u"Open File"_s);
+    QVERIFY(!open.multiSelect);
+    QCOMPARE(player.detect(), QString());
+}
+
+void TestCommandChannel::playlistCommandsWithoutFolderOrAnswer() {
+    PolledPlayer player;
+    QDir(player.folder.file(u"My Lyravo Playlists"_s)).removeRecursively();
+    player.platform.dialogs.textAnswers = {player.folder.file(u"My Lyravo Playlists/x"_s)};
+    player.command(u"saveplaylist"_s, u"abc"_s);
+    QVERIFY(!QFile::exists(player.folder.file(u"My Lyravo Playlists"_s)));
+
+    player.command(u"recallplaylist"_s); // cancelled
+    QVERIFY(!player.page().scripts.contains(u"createPlaylist1('test')"_s));
+    player.platform.dialogs.fileAnswers = {{player.folder.file(u"nothing.lyravo"_s)}};
+    player.command(u"recallplaylist"_s);
+    QCOMPARE(player.page().fields.value({kPlayer, u"transmit"_s}), QString());
+    QCOMPARE(player.page().scripts.last(), u"createPlaylist1('test')"_s);
+    QVERIFY(player.main().Timer1->isActive());
+}
+
+void TestCommandChannel::hugeArgumentIsHandled() {
+    PolledPlayer player;
+    const QString huge(10 * 1024 * 1024, u'x');
+    player.command(u"message"_s, huge);
+    QCOMPARE(player.forms.form8().Label1->text().size(), huge.size());
+    QCOMPARE(player.detect(), QString());
+}
+
+QTEST_MAIN(TestCommandChannel)
+#include "tst_commandchannel.moc"
