@@ -1,6 +1,7 @@
 // Starts the real player against the reference server and checks what reached the server.
 
 #include "common/urlcode.h"
+#include "tests/support/referenceserver.h"
 #include "tests/support/testenvironment.h"
 
 #include <QProcess>
@@ -15,13 +16,6 @@ using namespace lyravo;
 namespace {
 
 constexpr char kToken[] = "0123456789abcdef0123456789";
-
-QStringList logLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-}
 
 // The browser writes escapes of unreserved characters as the characters themselves.
 QString withUnreservedUnescaped(QString url) {
@@ -48,21 +42,10 @@ private Q_SLOTS:
 
 void TestPlayerStart::startPageIsRequestedWithCountryAndHeader() {
     test::TestProgramFolder folder;
-    const QString log = folder.file(u"server.log"_s);
-
-    QProcess server;
-    server.start(QStringLiteral(LYRAVO_SERVER_BIN),
-                 {u"--port"_s, u"0"_s, u"--country"_s, u"DE"_s, u"--log"_s, log});
-    QVERIFY(server.waitForStarted());
-    QVERIFY(server.waitForReadyRead(10000));
-    const QRegularExpressionMatch listening =
-        QRegularExpression(u"listening on (http://127\\.0\\.0\\.1:\\d+)"_s)
-            .match(QString::fromUtf8(server.readAllStandardOutput()));
-    QVERIFY(listening.hasMatch());
-    const QString base = listening.captured(1);
-
-    folder.write(u"install.ini"_s,
-                 "[servers]\r\nplayer=" + base.toUtf8() + "\r\nsite=" + base.toUtf8() + "\r\n");
+    test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN), folder.file(u"server.log"_s),
+                                 {u"--country"_s, u"DE"_s});
+    QVERIFY(server.isRunning());
+    folder.write(u"install.ini"_s, server.installSettings());
     folder.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\nhq=1\r\nsync=on\r\n"
                                     "[client]\r\ntoken=" +
                                         QByteArray(kToken) + "\r\n");
@@ -80,14 +63,12 @@ void TestPlayerStart::startPageIsRequestedWithCountryAndHeader() {
     player.start(QStringLiteral(LYRAVO_PLAYER_BIN), {});
     QVERIFY(player.waitForStarted());
 
-    QTRY_VERIFY_WITH_TIMEOUT(hasStartRequest(logLines(log)), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(hasStartRequest(server.logLines()), 60000);
     QCOMPARE(player.state(), QProcess::Running);
     player.terminate();
     QVERIFY(player.waitForFinished(10000) || (player.kill(), player.waitForFinished()));
-    server.terminate();
-    server.waitForFinished(5000);
 
-    const QStringList lines = logLines(log);
+    const QStringList lines = server.logLines();
     QVERIFY(lines.size() >= 2);
     QCOMPARE(lines[0], u"GET\t/country.php\t"_s);
     const QString skinId = withUnreservedUnescaped(URLEncode(folder.file(u"skins/default"_s)));

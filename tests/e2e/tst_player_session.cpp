@@ -1,0 +1,123 @@
+// A whole session of the player in this process, with the real web engine against the
+// reference server: start, the page initialised, a command round trip, "exit", and a
+// second start that gets the stored playlist back.
+
+#include "platform/page.h"
+#include "platform/realplatform.h"
+#include "player/forms.h"
+#include "player/startup/frmMain.h"
+#include "player/startup/frmSplashscreen.h"
+#include "tests/support/referenceserver.h"
+#include "tests/support/testenvironment.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace lyravo;
+
+namespace {
+
+constexpr int kStartTimeout = 60000;
+const QString kPlayer = u"player"_s;
+const QString kSong = u"Song\tfile%3A%2F%2F%2Fmusic%2Fa%2Emp3"_s;
+
+// The value of a script expression in the page, passed back through a hidden field.
+QString evaluate(Page& page, const QString& expression) {
+    page.runScript(u"(function(){var f=document.forms.player;if(!f)return;"
+                   u"var e=f.elements.e2e;if(!e){e=document.createElement('input');"
+                   u"e.type='hidden';e.name='e2e';f.appendChild(e);}"
+                   u"e.value=String(" +
+                   expression + u");})()");
+    return page.readField(kPlayer, u"e2e"_s);
+}
+
+QString hostCallNames(Page& page) {
+    return evaluate(page, u"hostCalls.map(function(c){return c.name}).join(',')"_s);
+}
+
+// Starts the player and waits until its page has been initialised and the window shows.
+frmMain* startPlayer(Forms& forms) {
+    forms.splash().load();
+    QPointer<frmMain> main(&forms.main());
+    if (!QTest::qWaitFor([&] { return !main || main->isVisible(); }, kStartTimeout))
+        return nullptr;
+    return main;
+}
+
+} // namespace
+
+class TestPlayerSession : public QObject {
+    Q_OBJECT
+public:
+    explicit TestPlayerSession(const test::TestProgramFolder& folder)
+        : folder_(folder) {}
+
+private Q_SLOTS:
+    void runsAndKeepsItsPlaylist();
+
+private:
+    const test::TestProgramFolder& folder_;
+};
+
+void TestPlayerSession::runsAndKeepsItsPlaylist() {
+    test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN), folder_.file(u"server.log"_s));
+    QVERIFY(server.isRunning());
+    folder_.write(u"install.ini"_s, server.installSettings());
+    folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\n[client]\r\ntoken=abc\r\n");
+    folder_.addSkin(u"default"_s);
+    folder_.write(u"skins/default/language.ini"_s, "window.languageScript = 'ran';");
+    folder_.write(u"My Lyravo Playlists/.keep"_s, QByteArray());
+    RealPlatform platform(u"Lyravo Player"_s);
+
+    {
+        Forms forms(platform.services());
+        QSignalSpy ended(&forms, &Forms::allUnloaded);
+        frmMain* main = startPlayer(forms);
+        QVERIFY2(main, "the player page did not come up");
+        Page& page = main->page();
+        QCOMPARE(hostCallNames(page), u"loadHandler,createPlaylist1,defaultPlaymode,"
+                                      u"checkPlayerSize,languageSet,checkFlash"_s);
+        QCOMPARE(evaluate(page, u"window.languageScript"_s), u"ran"_s);
+        QVERIFY(!forms.isLoaded(u"frmSplashscreen"));
+
+        // The page's command reaches the host, which empties the field.
+        page.writeField(kPlayer, u"transmit"_s, u"7"_s);
+        page.writeField(kPlayer, u"detect"_s, u"sethq"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(main->playerhq, u"7"_s, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.readField(kPlayer, u"detect"_s), QString(), 5000);
+
+        page.runScript(u"addPlaylistFile('Song', 'file%3A%2F%2F%2Fmusic%2Fa%2Emp3')"_s);
+        QCOMPARE(page.readField(kPlayer, u"playlistdata"_s), kSong);
+        page.writeField(kPlayer, u"detect"_s, u"exit"_s);
+        QVERIFY(ended.wait(10000));
+    }
+    QVERIFY(folder_.read(u"settings.lyv"_s).contains("\r\nhq=7\r\n"));
+    QCOMPARE(folder_.read(u"My Lyravo Playlists/playlist.lyv"_s), kSong.toUtf8() + "\r\n");
+
+    {
+        Forms forms(platform.services());
+        QSignalSpy ended(&forms, &Forms::allUnloaded);
+        frmMain* main = startPlayer(forms);
+        QVERIFY2(main, "the player page did not come up again");
+        QVERIFY(main->startUrl().contains(u"&hq=7&"_s));
+        QCOMPARE(evaluate(main->page(), u"playlist.length"_s), u"1"_s);
+        QCOMPARE(main->page().readField(kPlayer, u"playlistdata"_s), kSong);
+        main->close();
+        QVERIFY(ended.count() == 1 || ended.wait(10000));
+    }
+}
+
+int main(int argc, char* argv[]) {
+    // The web engine's profile writes into the user folders until the application ends.
+    test::TestProgramFolder folder;
+    test::allowWebEngineAsRoot();
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestPlayerSession test(folder);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_player_session.moc"

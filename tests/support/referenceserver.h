@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace lyravo::test {
+
+// The reference server as a process of its own, on a free loopback port, logging every
+// request ("METHOD\tTARGET\tUSER-AGENT") into a file.
+class ReferenceServer {
+public:
+    // `program` is the server's executable; `logFile` receives the request log.
+    ReferenceServer(const QString& program, const QString& logFile,
+                    const QStringList& arguments = {});
+    ~ReferenceServer();
+
+    bool isRunning() const { return !base_.isEmpty(); }
+    // "http://127.0.0.1:<port>"
+    const QString& base() const { return base_; }
+    QStringList logLines() const;
+    // install.ini content that points both servers of the installation here.
+    QByteArray installSettings() const;
+
+private:
+    QProcess process_;
+    QString logFile_;
+    QString base_;
+};
+
+} // namespace lyravo::test
