@@ -119,23 +119,47 @@ QWebEngineProfile& WebEngineBrowser::sharedProfile() {
     return *profile;
 }
 
-WebEngineBrowser::WebEngineBrowser()
+WebEngineBrowser::WebEngineBrowser(std::chrono::milliseconds loadTimeout)
     : view_(new QWebEngineView)
     , page_(new HostedPage(&sharedProfile(), this))
-    , pageOps_(*page_) {
+    , pageOps_(*page_)
+    , loadTimer_(new QTimer(this)) {
     view_->setPage(page_);
+    loadTimer_->setSingleShot(true);
+    loadTimer_->setInterval(loadTimeout);
     connect(page_, &HostedPage::navigationRequested, this,
             [this](const QUrl& url) { Q_EMIT beforeNavigate(url.toString()); });
     connect(page_, &QWebEnginePage::titleChanged, this, &Browser::titleChange);
+    watchLoading();
+}
+
+void WebEngineBrowser::watchLoading() {
     connect(page_, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) {
                 const QString url = info.url().toString();
-                if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                switch (info.status()) {
+                case QWebEngineLoadingInfo::LoadStartedStatus:
+                    loadTimer_->start();
+                    break;
+                case QWebEngineLoadingInfo::LoadSucceededStatus:
+                    loadTimer_->stop();
                     Q_EMIT documentComplete(url);
-                else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
-                         info.errorCode() != kLoadAborted)
-                    Q_EMIT navigateError(url, info.errorCode());
+                    break;
+                case QWebEngineLoadingInfo::LoadFailedStatus:
+                    loadTimer_->stop();
+                    if (info.errorCode() != kLoadAborted)
+                        Q_EMIT navigateError(url, info.errorCode());
+                    break;
+                case QWebEngineLoadingInfo::LoadStoppedStatus:
+                    loadTimer_->stop();
+                    break;
+                }
             });
+    connect(loadTimer_, &QTimer::timeout, this, [this] {
+        const QString url = page_->requestedUrl().toString();
+        page_->triggerAction(QWebEnginePage::Stop);
+        Q_EMIT navigateError(url, kTimedOut);
+    });
 }
 
 WebEngineBrowser::~WebEngineBrowser() {

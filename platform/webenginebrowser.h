@@ -8,6 +8,7 @@
 #include <chrono>
 
 class QWebEngineProfile;
+class QTimer;
 class QWebEngineView;
 
 namespace lyravo {
@@ -38,10 +39,17 @@ private:
 
 // A QWebEngineView with its page in the one persistent profile that all hosted browsers
 // share (cookies, cache and storage survive restarts).
+//
+// A page that has not finished loading after kLoadTimeout is given up and reported as a
+// failed navigation (status kTimedOut), so that a server that accepts and never answers
+// cannot keep the player waiting behind its splash for ever.
 class WebEngineBrowser final : public Browser {
     Q_OBJECT
 public:
-    WebEngineBrowser();
+    static constexpr std::chrono::milliseconds kLoadTimeout{60000};
+    static constexpr int kTimedOut = -7; // Chromium's code for a timed-out request
+
+    explicit WebEngineBrowser(std::chrono::milliseconds loadTimeout = kLoadTimeout);
     ~WebEngineBrowser() override;
 
     void navigate(const QString& url, const QString& headers) override;
@@ -52,9 +60,12 @@ public:
     static QWebEngineProfile& sharedProfile();
 
 private:
+    void watchLoading();
+
     QPointer<QWebEngineView> view_;
     HostedPage* page_;
     WebEnginePage pageOps_;
+    QTimer* loadTimer_;
 };
 
 } // namespace lyravo

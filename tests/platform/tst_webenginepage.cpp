@@ -37,6 +37,10 @@ void addNavigationRoutes(httplib::Server& server) {
         res.status = 500;
         res.set_content("<title>Broken</title><p>server error</p>", "text/html");
     });
+    server.Get("/silent", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        res.set_content("<title>Late</title>", "text/html");
+    });
     server.Get("/framed", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("<title>Framed</title><iframe src=\"/page\"></iframe>", "text/html");
     });
@@ -63,6 +67,7 @@ private Q_SLOTS:
     void reportsNavigationOutcomes_data();
     void reportsNavigationOutcomes();
     void followsOnlyTheTopDocument();
+    void givesUpAPageThatNeverArrives();
 
 private:
     const test::TestProgramFolder& folder_;
@@ -195,6 +200,20 @@ void TestWebEnginePage::followsOnlyTheTopDocument() {
     QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 2, 30000);
     QTest::qWait(200);
     QCOMPARE(failed.count(), 0);
+}
+
+void TestWebEnginePage::givesUpAPageThatNeverArrives() {
+    test::LoopbackServer server(addNavigationRoutes);
+    WebEngineBrowser browser(std::chrono::milliseconds(500));
+    QSignalSpy complete(&browser, &Browser::documentComplete);
+    QSignalSpy failed(&browser, &Browser::navigateError);
+    browser.navigate(server.url("/silent"), QString());
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(failed.at(0).at(0).toString(), server.url("/silent"));
+    QCOMPARE(failed.at(0).at(1).toInt(), WebEngineBrowser::kTimedOut);
+    QTest::qWait(3500); // the late answer changes nothing
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(complete.count(), 0);
 }
 
 int main(int argc, char* argv[]) {

@@ -15,6 +15,9 @@ class LoopbackServer {
 public:
     explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes) {
         routes(server_);
+        // One request per connection: a browser's idle keep-alive connection would hold
+        // the server's shutdown for its whole time-out.
+        server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running())
