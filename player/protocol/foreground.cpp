@@ -5,7 +5,8 @@
 namespace lyravo {
 
 bool ForceFore(QWidget& window) {
-    if (window.isActiveWindow())
+    // A minimised window is never in front, whatever the window system calls active.
+    if (window.isActiveWindow() && !window.isMinimized())
         return true;
     if (window.isMinimized())
         window.showNormal();

@@ -1,6 +1,7 @@
 #include "common/twips.h"
 #include "player/bridge/openurl.h"
 #include "player/forms.h"
+#include "player/protocol/foreground.h"
 #include "player/startup/frmMain.h"
 #include "player/windows/Console.h"
 #include "player/windows/Dialog.h"
@@ -129,6 +130,8 @@ private Q_SLOTS:
     void openUrlScript();
     void openUrlWindowGoes_data();
     void openUrlWindowGoes();
+
+    void forceForeRestoresAndActivates();
 };
 
 void TestWindows::toastLooksLikeAToast() {
@@ -581,6 +584,17 @@ void TestWindows::openUrlWindowGoes() {
     QCOMPARE(platform.browser().fakePage.scripts, QStringList{script});
     QVERIFY(!forms.isLoaded(u"Form9"));
     QVERIFY(forms.isLoaded(u"frmMain"));
+}
+
+void TestWindows::forceForeRestoresAndActivates() {
+    QWidget window;
+    window.showMinimized();
+    QVERIFY(QTest::qWaitForWindowExposed(&window) || window.isMinimized());
+    QVERIFY(ForceFore(window));
+    QVERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isActiveWindow());
+    QVERIFY(ForceFore(window)); // already in front
 }
 
 QTEST_MAIN(TestWindows)
