@@ -127,8 +127,12 @@ WebEngineBrowser::WebEngineBrowser(std::chrono::milliseconds loadTimeout)
     view_->setPage(page_);
     loadTimer_->setSingleShot(true);
     loadTimer_->setInterval(loadTimeout);
-    connect(page_, &HostedPage::navigationRequested, this,
-            [this](const QUrl& url) { Q_EMIT beforeNavigate(url.toString()); });
+    // Reported once the engine's own call has returned: inside it the engine runs none of
+    // its other work, so a page-field read from the handler would never be answered. The
+    // old document is still there then, since the new one needs a round trip first.
+    connect(
+        page_, &HostedPage::navigationRequested, this,
+        [this](const QUrl& url) { Q_EMIT beforeNavigate(url.toString()); }, Qt::QueuedConnection);
     connect(page_, &QWebEnginePage::titleChanged, this, &Browser::titleChange);
     watchLoading();
 }

@@ -91,6 +91,16 @@ void TestPlayerSession::runsAndKeepsItsPlaylist() {
 
         page.runScript(u"addPlaylistFile('Song', 'file%3A%2F%2F%2Fmusic%2Fa%2Emp3')"_s);
         QCOMPARE(page.readField(kPlayer, u"playlistdata"_s), kSong);
+
+        // The page reloads itself: the playlist is kept before it goes and handed to the
+        // new page, and the player comes back.
+        page.runScript(u"location.reload()"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!main->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(main->isVisible(), kStartTimeout);
+        QVERIFY(!forms.isLoaded(u"Form4"));
+        QCOMPARE(evaluate(page, u"playlist.length"_s), u"1"_s);
+        QCOMPARE(page.readField(kPlayer, u"playlistdata"_s), kSong);
+
         page.writeField(kPlayer, u"detect"_s, u"exit"_s);
         QVERIFY(ended.wait(10000));
     }
