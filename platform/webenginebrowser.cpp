@@ -63,6 +63,11 @@ QString fieldExpression(const QString& form, const QString& field) {
            u"];var e=f&&f.elements?f.elements[" + scriptString(field) + u"]:null;";
 }
 
+QString fieldValueExpression(const QString& form, const QString& field) {
+    return fieldExpression(form, field) +
+           u"return e&&e.value!==undefined&&e.value!==null?String(e.value):'';})()";
+}
+
 } // namespace
 
 WebEnginePage::WebEnginePage(HostedPage& page)
@@ -72,13 +77,16 @@ void WebEnginePage::runScript(const QString& script) {
     page_.runJavaScript(script);
 }
 
-QString WebEnginePage::evaluate(const QString& expression) {
+QVariant WebEnginePage::evaluate(const QString& expression) {
+    // Before the first document has arrived there is nothing to ask, and nobody to answer.
+    if (page_.url().isEmpty())
+        return {};
     // The answer may arrive after the wait has given up; it must not touch this frame.
-    auto answer = std::make_shared<std::optional<QString>>();
+    auto answer = std::make_shared<std::optional<QVariant>>();
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
     page_.runJavaScript(expression, [answer, waiting](const QVariant& value) {
-        *answer = value.toString();
+        *answer = value;
         if (waiting)
             waiting->quit();
     });
@@ -86,12 +94,20 @@ QString WebEnginePage::evaluate(const QString& expression) {
         QTimer::singleShot(kReadTimeout, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    return answer->value_or(QString());
+    return answer->value_or(QVariant());
 }
 
 QString WebEnginePage::readField(const QString& form, const QString& field) {
-    return evaluate(fieldExpression(form, field) +
-                    u"return e&&e.value!==undefined&&e.value!==null?String(e.value):'';})()");
+    return evaluate(fieldValueExpression(form, field)).toString();
+}
+
+QStringList WebEnginePage::readFields(const QList<FieldName>& fields) {
+    QStringList expressions;
+    for (const FieldName& name : fields)
+        expressions.append(fieldValueExpression(name.form, name.field));
+    QStringList values = evaluate(u'[' + expressions.join(u',') + u']').toStringList();
+    values.resize(fields.size());
+    return values;
 }
 
 void WebEnginePage::writeField(const QString& form, const QString& field, const QString& text) {
@@ -109,7 +125,7 @@ QString WebEnginePage::title() {
 }
 
 QString WebEnginePage::bodyHtml() {
-    return evaluate(QStringLiteral("document.body?document.body.innerHTML:''"));
+    return evaluate(QStringLiteral("document.body?document.body.innerHTML:''")).toString();
 }
 
 QWebEngineProfile& WebEngineBrowser::sharedProfile() {

@@ -4,6 +4,7 @@
 #include "platform/page.h"
 
 #include <QPointer>
+#include <QVariant>
 
 #include <chrono>
 
@@ -26,13 +27,14 @@ public:
 
     void runScript(const QString& script) override;
     QString readField(const QString& form, const QString& field) override;
+    QStringList readFields(const QList<FieldName>& fields) override;
     void writeField(const QString& form, const QString& field, const QString& text) override;
     void clickElement(const QString& idOrName) override;
     QString title() override;
     QString bodyHtml() override;
 
 private:
-    QString evaluate(const QString& expression);
+    QVariant evaluate(const QString& expression);
 
     HostedPage& page_;
 };

@@ -40,23 +40,26 @@ void CommandChannel::tick() {
     if (ticking_)
         return;
     const QScopedValueRollback guard(ticking_, true);
-    if (handlePhrase())
-        return;
-    const QString word = main_.page().readField(kPlayerForm, kCommandField);
+    // Both fields in one round trip to the page: the phrase is looked at first.
+    const QStringList values =
+        main_.page().readFields({{kPhraseForm, kPhraseField}, {kPlayerForm, kCommandField}});
     // The timer stops while a read waits when the page is being left or the player closes.
-    if (word.isEmpty() || !main_.Timer1->isActive())
+    if (!main_.Timer1->isActive())
+        return;
+    if (handlePhrase(values.at(0)))
+        return;
+    const QString& word = values.at(1);
+    if (word.isEmpty())
         return;
     if (const Command* command = findCommand(word))
         run(*command);
 }
 
-// The phrase field is looked at first; a phrase takes the whole tick.
-bool CommandChannel::handlePhrase() {
-    Page& page = main_.page();
-    const QString tags = page.readField(kPhraseForm, kPhraseField);
+// A phrase takes the whole tick.
+bool CommandChannel::handlePhrase(const QString& tags) {
     const bool console = tags.compare(kConsolePhrase, Qt::CaseInsensitive) == 0;
     const bool praise = tags.compare(kPraisePhrase, Qt::CaseInsensitive) == 0;
-    if (!(console || praise) || !main_.Timer1->isActive())
+    if (!(console || praise))
         return false;
     main_.Timer1->stop();
     if (console)
@@ -64,7 +67,7 @@ bool CommandChannel::handlePhrase() {
     else
         main_.platform().dialogs.messageBox(QStringLiteral("Why, thank you!"), MessageButtons::Ok,
                                             MessageIcon::None, programs::kPlayerTitle.toString());
-    page.writeField(kPhraseForm, kPhraseField, QString());
+    main_.page().writeField(kPhraseForm, kPhraseField, QString());
     main_.Timer1->start();
     return true;
 }

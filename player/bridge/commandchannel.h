@@ -47,7 +47,7 @@ public:
     void tick();
 
 private:
-    bool handlePhrase();
+    bool handlePhrase(const QString& tags);
     void run(const Command& command);
 
     frmMain& main_;

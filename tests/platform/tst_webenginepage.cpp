@@ -59,6 +59,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void readsFields_data();
     void readsFields();
+    void readsSeveralFieldsAtOnce();
     void writtenTextArrivesUnchanged_data();
     void writtenTextArrivesUnchanged();
     void callsRunInOrder();
@@ -105,6 +106,16 @@ void TestWebEnginePage::readsFields() {
     QFETCH(QString, field);
     QFETCH(QString, value);
     QCOMPARE(browser_->page().readField(form, field), value);
+}
+
+void TestWebEnginePage::readsSeveralFieldsAtOnce() {
+    const QStringList values = browser_->page().readFields(
+        {{u"player"_s, u"detect"_s}, {u"nothing"_s, u"x"_s}, {u"form1"_s, u"tags"_s}});
+    QCOMPARE(values, (QStringList{u"addfile"_s, QString(), QString()}));
+    // A browser that has shown nothing yet has nothing to read.
+    WebEngineBrowser fresh;
+    QCOMPARE(fresh.page().readField(u"player"_s, u"detect"_s), QString());
+    QCOMPARE(fresh.page().readFields({{u"player"_s, u"detect"_s}}), QStringList{QString()});
 }
 
 void TestWebEnginePage::writtenTextArrivesUnchanged_data() {
