@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/page.h"
 #include "platform/platform.h"
+#include "player/bridge/pagefields.h"
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
 #include "player/windows/Console.h"
@@ -14,11 +15,7 @@
 namespace lyravo {
 namespace {
 
-const QString kPlayerForm = QStringLiteral("player");
-const QString kCommandField = QStringLiteral("detect");
-const QString kArgumentField = QStringLiteral("transmit");
-const QString kPhraseForm = QStringLiteral("form1");
-const QString kPhraseField = QStringLiteral("tags");
+using namespace pagefields;
 
 constexpr QStringView kConsolePhrase = u"showConsole()";
 constexpr QStringView kPraisePhrase = u"Lyravo Rules!";
@@ -42,7 +39,7 @@ void CommandChannel::tick() {
     const QScopedValueRollback guard(ticking_, true);
     // Both fields in one round trip to the page: the phrase is looked at first.
     const QStringList values =
-        main_.page().readFields({{kPhraseForm, kPhraseField}, {kPlayerForm, kCommandField}});
+        main_.page().readFields({{kPhraseForm, kPhrase}, {kPlayerForm, kCommand}});
     // The timer stops while a read waits when the page is being left or the player closes.
     if (!main_.Timer1->isActive())
         return;
@@ -67,7 +64,7 @@ bool CommandChannel::handlePhrase(const QString& tags) {
     else
         main_.platform().dialogs.messageBox(QStringLiteral("Why, thank you!"), MessageButtons::Ok,
                                             MessageIcon::None, programs::kPlayerTitle.toString());
-    main_.page().writeField(kPhraseForm, kPhraseField, QString());
+    main_.page().writeField(kPhraseForm, kPhrase, QString());
     main_.Timer1->start();
     return true;
 }
@@ -77,12 +74,12 @@ bool CommandChannel::handlePhrase(const QString& tags) {
 void CommandChannel::run(const Command& command) {
     main_.Timer1->stop();
     const QString argument = command.argument == CommandArgument::Transmit
-                                 ? main_.page().readField(kPlayerForm, kArgumentField)
+                                 ? main_.page().readField(kPlayerForm, kArgument)
                                  : QString();
     command.run(main_, argument);
     if (command.frame == CommandFrame::Unframed)
         return;
-    main_.page().writeField(kPlayerForm, kCommandField, QString());
+    main_.page().writeField(kPlayerForm, kCommand, QString());
     if (!main_.isUnloaded())
         main_.Timer1->start();
 }

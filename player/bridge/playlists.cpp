@@ -6,14 +6,14 @@
 #include "platform/dialogs.h"
 #include "platform/page.h"
 #include "platform/platform.h"
+#include "player/bridge/pagefields.h"
 #include "player/startup/frmMain.h"
 
 namespace lyravo {
 namespace {
 
-const QString kPlayerForm = QStringLiteral("player");
-const QString kStoreField = QStringLiteral("playlistdata");
-const QString kArgumentField = QStringLiteral("transmit");
+using namespace pagefields;
+
 const QString kPlaylistFilter = QStringLiteral("Lyravo Playlists(.lyravo) (*.lyravo)");
 
 } // namespace
@@ -35,13 +35,13 @@ QString readPlaylistFile(const QString& path) {
 }
 
 void savePlaylistStore(Page& page) {
-    const QString text = page.readField(kPlayerForm, kStoreField);
+    const QString text = page.readField(kPlayerForm, kPlaylist);
     if (!text.isEmpty())
         writePlaylistFile(playlistStorePath(), text);
 }
 
 void loadPlaylistStore(Page& page) {
-    page.writeField(kPlayerForm, kStoreField, readPlaylistFile(playlistStorePath()));
+    page.writeField(kPlayerForm, kPlaylist, readPlaylistFile(playlistStorePath()));
     page.runScript(scriptCall(u"createPlaylist1"));
 }
 
@@ -59,7 +59,7 @@ void recallPlaylist(frmMain& main, const QString&) {
     if (files.isEmpty())
         return;
     Page& page = main.page();
-    page.writeField(kPlayerForm, kArgumentField, readPlaylistFile(files.constFirst()));
+    page.writeField(kPlayerForm, kArgument, readPlaylistFile(files.constFirst()));
     page.runScript(scriptCall(u"createPlaylist1", {u"test"}));
 }
 

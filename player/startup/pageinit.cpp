@@ -9,6 +9,7 @@
 #include "platform/page.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
+#include "player/bridge/pagefields.h"
 #include "player/bridge/playlists.h"
 #include "player/chrome/skinfolder.h"
 #include "player/forms.h"
@@ -75,9 +76,10 @@ bool frmMain::isSignInPage(const QString& url) {
 
 void frmMain::signIn() {
     Page& p = page();
-    p.writeField(QStringLiteral("form"), QStringLiteral("txt1"), siteTxt1_);
-    p.writeField(QStringLiteral("form"), QStringLiteral("txt2"), siteTxt2_);
-    p.clickElement(QStringLiteral("txt3"));
+    using namespace pagefields;
+    p.writeField(kSignInForm, kSignIn1, siteTxt1_);
+    p.writeField(kSignInForm, kSignIn2, siteTxt2_);
+    p.clickElement(kSignInButton);
 }
 
 // The error dialog replaces the player.
