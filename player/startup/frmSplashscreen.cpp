@@ -9,10 +9,8 @@
 #include "player/windows/Form4.h"
 #include "player/windows/pictures.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 
 namespace lyravo {
 namespace {
@@ -45,16 +43,8 @@ void frmSplashscreen::load() {
     applyDropShadow(*this);
     forms_.sLock = QStringLiteral("false");
     forms_.form4().Label1->setText(QStringLiteral("Connecting to Lyravo Server..."));
-    centreOnScreen();
+    centreOnScreen(*this);
     show();
-}
-
-void frmSplashscreen::centreOnScreen() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect area(QPoint(), size());
-        area.moveCenter(screen->availableGeometry().center());
-        move(area.topLeft());
-    }
 }
 
 void frmSplashscreen::paintEvent(QPaintEvent*) {

@@ -26,7 +26,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void centreOnScreen();
     void closePictureClicked();
 
     Forms& forms_;

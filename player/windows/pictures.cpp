@@ -1,9 +1,11 @@
 #include "player/windows/pictures.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 
 namespace lyravo {
 
@@ -23,6 +25,15 @@ void setUpLoadingWindow(QWidget& window) {
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     window.setWindowTitle(QStringLiteral("Loading Lyravo..."));
     window.setFixedSize(kLoadingWindowSize);
+    centreOnScreen(window);
+}
+
+void centreOnScreen(QWidget& window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area(QPoint(), window.size());
+        area.moveCenter(screen->availableGeometry().center());
+        window.move(area.topLeft());
+    }
 }
 
 void paintLoadingBackground(QPainter& painter, const QRect& area) {
@@ -50,7 +61,7 @@ void paintLoadingBackground(QPainter& painter, const QRect& area) {
     painter.drawText(QRect(area.left() + 160, area.top() + 56, 320, 72),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Lyravo"));
     painter.setPen(QPen(QColor(0x3d, 0xa9, 0xfc, 120), 1));
-    painter.drawLine(area.left() + 16, area.bottom() - 46, area.right() - 16, area.bottom() - 46);
+    painter.drawLine(area.left() + 16, area.top() + 150, area.right() - 16, area.top() + 150);
 }
 
 QPixmap closePicture(QSize size) {
@@ -59,7 +70,10 @@ QPixmap closePicture(QSize size) {
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(0xd0, 0xd6, 0xe0), 1.6));
-    const QRectF cross = QRectF(QPointF(0, 0), size).adjusted(3, 4, -3, -4);
+    // A square cross in the middle, whatever the picture's proportions.
+    const qreal side = qMin(size.width(), size.height()) - 7;
+    QRectF cross(0, 0, side, side);
+    cross.moveCenter(QRectF(QPointF(0, 0), size).center());
     painter.drawLine(cross.topLeft(), cross.bottomRight());
     painter.drawLine(cross.topRight(), cross.bottomLeft());
     return picture;

@@ -24,10 +24,12 @@ private:
     bool pressed_ = false;
 };
 
-// The splash and the loading window are one kind of frameless card: 498 × 214 pixels,
-// caption "Loading Lyravo...", the drawn background below.
+// The splash, the loading window and the error dialog are one kind of frameless card:
+// 498 × 214 pixels, caption "Loading Lyravo...", the drawn background below, centred on
+// the screen.
 inline constexpr QSize kLoadingWindowSize{498, 214};
 void setUpLoadingWindow(QWidget& window);
+void centreOnScreen(QWidget& window);
 
 // Built-in artwork of the splash and loading windows, drawn rather than shipped.
 void paintLoadingBackground(QPainter& painter, const QRect& area);
