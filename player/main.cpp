@@ -2,6 +2,7 @@
 #include "platform/realplatform.h"
 #include "player/forms.h"
 #include "player/startup/frmSplashscreen.h"
+#include "player/windows/pictures.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char* argv[]) {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lyravo"));
+    QApplication::setWindowIcon(lyravo::programIcon());
     // The player ends when its last window is unloaded, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);
 

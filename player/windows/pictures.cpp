@@ -36,6 +36,23 @@ void centreOnScreen(QWidget& window) {
     }
 }
 
+namespace {
+
+// The program's mark: a ring with a play triangle, centred on `centre`, `radius` across.
+void paintMark(QPainter& painter, QPointF centre, qreal radius) {
+    painter.setPen(QPen(QColor(0x3d, 0xa9, 0xfc), radius / 8.4));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(centre, radius, radius);
+    QPainterPath triangle;
+    triangle.moveTo(centre + QPointF(-radius / 3, -radius / 1.9));
+    triangle.lineTo(centre + QPointF(radius / 1.75, 0));
+    triangle.lineTo(centre + QPointF(-radius / 3, radius / 1.9));
+    triangle.closeSubpath();
+    painter.fillPath(triangle, QColor(0x3d, 0xa9, 0xfc));
+}
+
+} // namespace
+
 void paintLoadingBackground(QPainter& painter, const QRect& area) {
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(area.topLeft(), area.bottomLeft());
@@ -43,17 +60,8 @@ void paintLoadingBackground(QPainter& painter, const QRect& area) {
     sky.setColorAt(1.0, QColor(0x0d, 0x10, 0x16));
     painter.fillRect(area, sky);
 
-    // A ring and a play triangle as the mark, the name beside it.
-    const QPointF centre(area.left() + 96, area.top() + 92);
-    painter.setPen(QPen(QColor(0x3d, 0xa9, 0xfc), 5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(centre, 42, 42);
-    QPainterPath triangle;
-    triangle.moveTo(centre + QPointF(-14, -22));
-    triangle.lineTo(centre + QPointF(24, 0));
-    triangle.lineTo(centre + QPointF(-14, 22));
-    triangle.closeSubpath();
-    painter.fillPath(triangle, QColor(0x3d, 0xa9, 0xfc));
+    // The mark, the name beside it.
+    paintMark(painter, QPointF(area.left() + 96, area.top() + 92), 42);
 
     QFont font(QStringLiteral("Arial"), 34, QFont::Bold);
     painter.setFont(font);
@@ -62,6 +70,23 @@ void paintLoadingBackground(QPainter& painter, const QRect& area) {
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Lyravo"));
     painter.setPen(QPen(QColor(0x3d, 0xa9, 0xfc, 120), 1));
     painter.drawLine(area.left() + 16, area.top() + 150, area.right() - 16, area.top() + 150);
+}
+
+QIcon programIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128}) {
+        QPixmap picture(size, size);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x17, 0x1c, 0x25));
+        painter.drawRoundedRect(QRectF(0, 0, size, size), size / 5.0, size / 5.0);
+        paintMark(painter, QPointF(size / 2.0, size / 2.0), size * 0.36);
+        painter.end();
+        icon.addPixmap(picture);
+    }
+    return icon;
 }
 
 QPixmap closePicture(QSize size) {

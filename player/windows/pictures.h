@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 
@@ -34,5 +35,7 @@ void centreOnScreen(QWidget& window);
 // Built-in artwork of the splash and loading windows, drawn rather than shipped.
 void paintLoadingBackground(QPainter& painter, const QRect& area);
 QPixmap closePicture(QSize size);
+// The program's icon, shown by its windows and its taskbar button.
+QIcon programIcon();
 
 } // namespace lyravo
