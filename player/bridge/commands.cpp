@@ -36,9 +36,9 @@ void message(frmMain& main, const QString& text) {
 
 // Only web addresses go to the user's browser; files, scripts and bare paths do not.
 void url(frmMain& main, const QString& address) {
-    const QUrl parsed(address, QUrl::StrictMode);
-    const QString scheme = parsed.scheme().toLower();
-    if (parsed.isValid() && !parsed.host().isEmpty() && (scheme == u"http" || scheme == u"https"))
+    const bool web = address.startsWith(u"http://", Qt::CaseInsensitive) ||
+                     address.startsWith(u"https://", Qt::CaseInsensitive);
+    if (web && !QUrl::fromUserInput(address).host().isEmpty())
         main.platform().shell.openUrl(address);
 }
 

@@ -160,6 +160,7 @@ void TestCommandChannel::opensOnlyWebAddresses_data() {
 
     QTest::newRow("http") << u"http://example.org/a?b=1"_s << true;
     QTest::newRow("https in capitals") << u"HTTPS://EXAMPLE.ORG/"_s << true;
+    QTest::newRow("blank in the path") << u"http://example.org/a b"_s << true;
     QTest::newRow("file") << u"file:///etc/passwd"_s << false;
     QTest::newRow("script") << u"javascript:alert(1)"_s << false;
     QTest::newRow("bare path") << u"/usr/bin/xterm"_s << false;
