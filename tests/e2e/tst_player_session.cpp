@@ -9,8 +9,8 @@
 #include "player/startup/frmSplashscreen.h"
 #include "tests/support/referenceserver.h"
 #include "tests/support/testenvironment.h"
+#include "tests/support/webenginetest.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -121,13 +121,7 @@ void TestPlayerSession::runsAndKeepsItsPlaylist() {
 }
 
 int main(int argc, char* argv[]) {
-    // The web engine's profile writes into the user folders until the application ends.
-    test::TestProgramFolder folder;
-    test::allowWebEngineAsRoot();
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TestPlayerSession test(folder);
-    return QTest::qExec(&test, argc, argv);
+    return test::runWebEngineTest<TestPlayerSession>(argc, argv);
 }
 
 #include "tst_player_session.moc"

@@ -2,8 +2,8 @@
 #include "platform/webenginebrowser.h"
 #include "tests/support/loopbackserver.h"
 #include "tests/support/testenvironment.h"
+#include "tests/support/webenginetest.h"
 
-#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -228,13 +228,7 @@ void TestWebEnginePage::givesUpAPageThatNeverArrives() {
 }
 
 int main(int argc, char* argv[]) {
-    // The web engine's profile writes into the user folders until the application ends.
-    test::TestProgramFolder folder;
-    test::allowWebEngineAsRoot();
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TestWebEnginePage test(folder);
-    return QTest::qExec(&test, argc, argv);
+    return test::runWebEngineTest<TestWebEnginePage>(argc, argv);
 }
 
 #include "tst_webenginepage.moc"
