@@ -20,4 +20,14 @@ int pixelsToTwips(int pixels, double perPixel) {
     return static_cast<int>(std::lround(pixels * perPixel));
 }
 
+QSize screenSizeInTwips(const QScreen* screen, const TwipsPerPixel& perPixel) {
+    const QSize pixels = screen ? screen->size() : QSize(0, 0);
+    return {pixelsToTwips(pixels.width(), perPixel.x), pixelsToTwips(pixels.height(), perPixel.y)};
+}
+
+QPoint twipsToPixels(double left, double top, const TwipsPerPixel& perPixel) {
+    return {twipsToPixels(static_cast<int>(std::lround(left)), perPixel.x),
+            twipsToPixels(static_cast<int>(std::lround(top)), perPixel.y)};
+}
+
 } // namespace lyravo

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPoint>
+#include <QSize>
+
 class QScreen;
 
 namespace lyravo {
@@ -14,5 +17,9 @@ struct TwipsPerPixel {
 TwipsPerPixel twipsPerPixel(const QScreen* screen);
 int twipsToPixels(int twips, double perPixel);
 int pixelsToTwips(int pixels, double perPixel);
+// The screen's size in twips; 0 × 0 without a screen.
+QSize screenSizeInTwips(const QScreen* screen, const TwipsPerPixel& perPixel);
+// A window position given in twips, as pixels.
+QPoint twipsToPixels(double left, double top, const TwipsPerPixel& perPixel);
 
 } // namespace lyravo

@@ -91,10 +91,9 @@ void frmMain::load() {
 }
 
 void frmMain::recordScreenSize() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize pixels = screen ? screen->size() : QSize();
-    ScreenWidth = QString::number(pixelsToTwips(pixels.width(), twipsPerPixel_.x));
-    ScreenHeight = QString::number(pixelsToTwips(pixels.height(), twipsPerPixel_.y));
+    const QSize screen = screenSizeInTwips(QGuiApplication::primaryScreen(), twipsPerPixel_);
+    ScreenWidth = QString::number(screen.width());
+    ScreenHeight = QString::number(screen.height());
 }
 
 // A missing file, or a width or height that is no 16-bit number, leaves the defaults.

@@ -65,8 +65,7 @@ void frmMain::centreOnScreen() {
     const double heightTwips = pixelsToTwips(height(), twipsPerPixel_.y);
     const double left = (ScreenWidth.toDouble() - widthTwips) / 2;
     const double top = (ScreenHeight.toDouble() - heightTwips) / 2;
-    move(twipsToPixels(qRound(left), twipsPerPixel_.x),
-         twipsToPixels(qRound(top), twipsPerPixel_.y));
+    move(twipsToPixels(left, top, twipsPerPixel_));
 }
 
 // The error dialog replaces the player; its detail line carries the coded status.

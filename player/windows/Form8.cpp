@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 
 namespace lyravo {
@@ -61,20 +60,13 @@ Form8::Form8(Forms& forms)
 
 void Form8::placeInCorner() {
     const TwipsPerPixel perPixel = twipsPerPixel(QGuiApplication::primaryScreen());
-    double screenWidth = 0;
-    double screenHeight = 0;
-    if (forms_.isLoaded(u"frmMain")) {
-        screenWidth = forms_.main().ScreenWidth.toDouble();
-        screenHeight = forms_.main().ScreenHeight.toDouble();
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        screenWidth = pixelsToTwips(screen->size().width(), perPixel.x);
-        screenHeight = pixelsToTwips(screen->size().height(), perPixel.y);
-    }
+    QSizeF screen = screenSizeInTwips(QGuiApplication::primaryScreen(), perPixel);
+    if (forms_.isLoaded(u"frmMain"))
+        screen = {forms_.main().ScreenWidth.toDouble(), forms_.main().ScreenHeight.toDouble()};
     const int widthTwips = pixelsToTwips(width(), perPixel.x);
     const int heightTwips = pixelsToTwips(height(), perPixel.y);
-    const double left = screenWidth - (widthTwips + kRightMarginTwips);
-    const double top = screenHeight - (heightTwips + kBottomMarginTwips);
-    move(twipsToPixels(qRound(left), perPixel.x), twipsToPixels(qRound(top), perPixel.y));
+    move(twipsToPixels(screen.width() - (widthTwips + kRightMarginTwips),
+                       screen.height() - (heightTwips + kBottomMarginTwips), perPixel));
 }
 
 void Form8::fadeIn() {
