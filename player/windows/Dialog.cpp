@@ -45,9 +45,7 @@ Dialog::Dialog(Forms& forms)
     setUpLoadingWindow(*this);
     setWindowTitle(QStringLiteral("Lyravo - An Error Has Occured"));
     Label1->setGeometry(kMessageRect);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setStyleSheet(
-        QStringLiteral("color: white; font-family: Arial, sans-serif; font-weight: bold;"));
+    setUpMessageLabel(*Label1);
     Label2->setGeometry(kDetailRect);
     Label2->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128);"));
     Image18->setGeometry(kSupportRect);

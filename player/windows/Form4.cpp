@@ -22,9 +22,7 @@ Form4::Form4(Forms& forms)
     , forms_(forms) {
     setUpLoadingWindow(*this);
     Label1->setGeometry(kMessageRect);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setStyleSheet(
-        QStringLiteral("color: white; font-family: Arial, sans-serif; font-weight: bold;"));
+    setUpMessageLabel(*Label1);
     Image2->setGeometry(kCloseRect);
     Image2->setPixmap(closePicture(kCloseRect.size()));
     Image2->setCursor(Qt::PointingHandCursor);

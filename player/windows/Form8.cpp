@@ -4,6 +4,7 @@
 #include "common/windowshape.h"
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
+#include "player/windows/pictures.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -39,9 +40,7 @@ Form8::Form8(Forms& forms)
     setWindowTitle(QStringLiteral("Lyravo"));
     setFixedSize(kToastSize);
     Label1->setGeometry(kMessageRect);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setStyleSheet(
-        QStringLiteral("color: white; font-family: Arial, sans-serif; font-weight: bold;"));
+    setUpMessageLabel(*Label1);
 
     SetTopmostWindow(*this, true);
     Notify = QStringLiteral("true");

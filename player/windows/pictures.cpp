@@ -28,6 +28,12 @@ void setUpLoadingWindow(QWidget& window) {
     centreOnScreen(window);
 }
 
+void setUpMessageLabel(QLabel& label) {
+    label.setAlignment(Qt::AlignCenter);
+    label.setStyleSheet(
+        QStringLiteral("color: white; font-family: Arial, sans-serif; font-weight: bold;"));
+}
+
 void centreOnScreen(QWidget& window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area(QPoint(), window.size());

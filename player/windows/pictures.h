@@ -32,6 +32,9 @@ inline constexpr QSize kLoadingWindowSize{498, 214};
 void setUpLoadingWindow(QWidget& window);
 void centreOnScreen(QWidget& window);
 
+// The message line of the cards and the toast: white Arial bold, centred, on the picture.
+void setUpMessageLabel(QLabel& label);
+
 // Built-in artwork of the splash and loading windows, drawn rather than shipped.
 void paintLoadingBackground(QPainter& painter, const QRect& area);
 QPixmap closePicture(QSize size);
