@@ -1,20 +1,30 @@
 #include "common/windowshape.h"
 
 #include <QPainterPath>
-#include <QRegion>
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace lyravo {
 
-void applyRoundedRegion(QWidget& window, int inset) {
-    const int width = window.width() - inset;
-    const int height = window.height() - inset;
-    if (width <= 0 || height <= 0)
-        return;
+QRegion roundedRegion(const QRect& area) {
+    if (area.width() <= 0 || area.height() <= 0)
+        return {};
     QPainterPath path;
-    path.addRoundedRect(0, 0, width, height, kCornerEllipse / 2.0, kCornerEllipse / 2.0);
-    window.setMask(QRegion(path.toFillPolygon().toPolygon()));
+    path.addRoundedRect(area, kCornerEllipse / 2.0, kCornerEllipse / 2.0);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+void applyRoundedRegion(QWidget& window, int inset) {
+    const QRegion region =
+        roundedRegion(QRect(0, 0, window.width() - inset, window.height() - inset));
+    if (!region.isEmpty())
+        window.setMask(region);
+}
+
+void applyTaskbarMinimizeBit(QWidget& window) {
+    window.setWindowFlag(Qt::WindowMinimizeButtonHint, true);
 }
 
 void applyDropShadow(QWidget& window) {
@@ -23,6 +33,10 @@ void applyDropShadow(QWidget& window) {
 
 bool hasDropShadow(const QWidget& window) {
     return window.property("lyravoDropShadow").toBool();
+}
+
+void SetLayeredOpacity(QWidget& window, int alpha) {
+    window.setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0);
 }
 
 void SetTopmostWindow(QWidget& window, bool topmost) {
@@ -36,6 +50,14 @@ void SetTopmostWindow(QWidget& window, bool topmost) {
         window.move(position);
         window.show();
     }
+}
+
+void showWithoutActivating(QWidget& window, bool topmost) {
+    SetTopmostWindow(window, topmost);
+    const bool wasSet = window.testAttribute(Qt::WA_ShowWithoutActivating);
+    window.setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window.show();
+    window.setAttribute(Qt::WA_ShowWithoutActivating, wasSet);
 }
 
 } // namespace lyravo

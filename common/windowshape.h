@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QRect>
+#include <QRegion>
+
 class QWidget;
 
 namespace lyravo {
@@ -7,14 +10,22 @@ namespace lyravo {
 // Frameless windows are clipped to a rounded rectangle with 9 × 9 pixel corner ellipses.
 inline constexpr int kCornerEllipse = 9;
 
+// The rounded rectangle `area` (pixels) as a region.
+QRegion roundedRegion(const QRect& area);
 // Clips the window to the rounded rectangle from (0, 0) to (width - inset, height - inset).
 void applyRoundedRegion(QWidget& window, int inset);
+// Lets the taskbar minimise and restore a frameless window.
+void applyTaskbarMinimizeBit(QWidget& window);
 // Asks for a drop shadow. Window systems draw none for frameless windows, so the request
 // is recorded on the window (property "lyravoDropShadow") and has no effect of its own.
 void applyDropShadow(QWidget& window);
 bool hasDropShadow(const QWidget& window);
+// The whole window's opacity, 0 (transparent) to 255 (opaque).
+void SetLayeredOpacity(QWidget& window, int alpha);
 // Places the window above every window that is not topmost (true) or back among them
 // (false), without moving or resizing it.
 void SetTopmostWindow(QWidget& window, bool topmost);
+// Shows the window at the chosen level without activating, moving or resizing it.
+void showWithoutActivating(QWidget& window, bool topmost);
 
 } // namespace lyravo

@@ -10,6 +10,8 @@
 #include "player/bridge/commandchannel.h"
 #include "player/bridge/openurl.h"
 #include "player/bridge/playlists.h"
+#include "player/bridge/sizemodes.h"
+#include "player/bridge/skincommands.h"
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
 #include "player/windows/Form8.h"
@@ -91,12 +93,16 @@ constexpr std::array kCommands{
     Command{u"encoder", None, Framed, &encoder},
     Command{u"sethq", Transmit, Framed, &setHq},
     Command{u"setsync", Transmit, Framed, &setSync},
+    Command{u"openskin", None, Framed, &openSkin},
+    Command{u"setskin", Transmit, Framed, &setSkin},
     Command{u"exit", None, Unframed, &exitPlayer},
     Command{u"openurl", None, Framed, &openUrl},
     Command{u"addurl", None, Framed, &addUrl},
     Command{u"playmode", Transmit, Framed, &setPlaymode},
+    Command{u"fullscreen", None, Framed, &fullscreen},
     Command{u"saveplaylist", Transmit, Framed, &savePlaylist},
     Command{u"recallplaylist", None, Framed, &recallPlaylist},
+    Command{u"resize", None, Framed, &leaveReducedShape},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "player/startup/frmMain.h"
 
 #include "common/programfolder.h"
+#include "common/windowdrag.h"
 #include "common/windowshape.h"
 #include "platform/browser.h"
 #include "platform/page.h"
@@ -15,7 +16,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace lyravo {
 namespace {
@@ -37,11 +37,9 @@ frmMain::frmMain(Forms& forms)
     connectBrowserEvents();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Lyravo Player"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (QWidget* view = browser_->view())
-        layout->addWidget(view);
     twipsPerPixel_ = lyravo::twipsPerPixel(QGuiApplication::primaryScreen());
+    createFrame();
+    discardCtrlN(*this);
     resize(twipsToPixels(kDefaultWidthTwips, twipsPerPixel_.x),
            twipsToPixels(kDefaultHeightTwips, twipsPerPixel_.y));
 }
@@ -114,7 +112,7 @@ void frmMain::readSettingsIntoMembers() {
 
 void frmMain::shapeWindow() {
     applyRoundedRegion(*this, 0);
-    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+    applyTaskbarMinimizeBit(*this);
 }
 
 void frmMain::checkSkin() {

@@ -2,6 +2,7 @@
 
 #include "common/installsettings.h"
 #include "common/twips.h"
+#include "player/chrome/dragresize.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,9 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <optional>
 
+class QMouseEvent;
 class QTimer;
 
 namespace lyravo {
@@ -18,15 +21,18 @@ class Browser;
 class CommandChannel;
 class Forms;
 class Page;
+class PictureBox;
 struct Platform;
 
 // The player window: a frameless frame around the hosted browser WebBrowser1 that shows
 // the player page. Its public members are the player's state, read and written by the
 // other windows and subsystems; texts unless noted, mode flags hold "true" or "false".
 //
-// Its behaviour is spread over the files of the startup folder by concern: loading
-// (frmMain.cpp), page initialisation (pageinit.cpp), navigation events (navigation.cpp)
-// and the unload (shutdown.cpp).
+// Its behaviour is spread over files by concern: loading (frmMain.cpp), page
+// initialisation (pageinit.cpp), navigation events (navigation.cpp) and the unload
+// (shutdown.cpp) in the startup folder; the frame and its layout (frame.cpp), the picture
+// buttons (buttons.cpp) and dragging (dragging.cpp) in the chrome folder; the size modes
+// (sizemodes.cpp) in the bridge folder.
 class frmMain final : public QWidget {
     Q_OBJECT
 public:
@@ -43,12 +49,36 @@ public:
 
     // Unloads every window but the one named FormToIgnore and the error dialog.
     void UnloadAllForms(const QString& FormToIgnore);
+    // Downloads the skin archive, installs it below the skins folder and reloads the page
+    // with it; every outcome is reported to the user.
+    void ImportSkin(const QString& archiveUrl);
     // The hidden button's action: the rounded shape again, then shown at the normal level
     // without being activated.
     void Command2_Click();
 
     // The tick of Timer1: at most one request of the page is carried out.
     void Timer1_Timer();
+
+    // The layout pass: places the frame, the buttons and the browser for the window's size.
+    void Form_Resize();
+    // The frame pictures and the buttons' normal pictures from the applied skin `Skin`; a
+    // picture that cannot be loaded stays as it is.
+    void loadSkinPictures();
+    // The maximise button's release: leaves the mini player, then the maximise toggle.
+    void Picture4_MouseUp();
+    // The collapse button's click: opens or closes the mini player.
+    void Picture5_Click();
+    // The minimise button's release: leaves the mini player, then to the taskbar.
+    void Picture3_MouseUp();
+    // Maximised ⇄ normal size; `tellPage` makes the page calls of the "fullscreen" command.
+    void toggleMaximized(bool tellPage);
+    // The maximise button's normal picture for the current state.
+    void showMaximizeButtonPicture();
+
+    // Window geometry in twips, converted with the screen's twips per pixel.
+    QRect geometryTwips() const;
+    void resizeTwips(int width, int height);
+    void moveTwips(double left, double top);
 
     // Events of WebBrowser1.
     void documentComplete(const QString& url);
@@ -73,6 +103,27 @@ public:
 
     // The command channel's timer: polls the page twice a second while a page is shown.
     QTimer* Timer1 = nullptr;
+
+    // The frame: corners, strips and edges, the invisible size grip and the title text.
+    PictureBox* Image1 = nullptr; // top-left corner
+    PictureBox* Image2 = nullptr; // right edge
+    PictureBox* Image3 = nullptr; // top-right corner
+    PictureBox* Image4 = nullptr; // bottom-right corner
+    PictureBox* Image5 = nullptr; // bottom strip
+    PictureBox* Image6 = nullptr; // top strip
+    PictureBox* Image7 = nullptr; // left edge
+    PictureBox* Image8 = nullptr; // bottom-left corner
+    PictureBox* Image9 = nullptr; // size grip
+    PictureBox* Label1 = nullptr; // title text
+    // The picture buttons: caption buttons at the top right, transport at the top left.
+    PictureBox* Picture2 = nullptr; // close
+    PictureBox* Picture3 = nullptr; // minimize
+    PictureBox* Picture4 = nullptr; // maximize / restore
+    PictureBox* Picture5 = nullptr; // collapse (mini player)
+    PictureBox* Picture6 = nullptr; // back
+    PictureBox* Picture7 = nullptr; // play
+    PictureBox* Picture8 = nullptr; // pause
+    PictureBox* Picture9 = nullptr; // forward
 
     QString Version;
     QString ScreenWidth;  // twips, decimal
@@ -102,6 +153,11 @@ protected:
     // The unload: saves the playlist and, in the normal mode, the settings, ends the
     // plug-in programs and unloads the other windows.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // The window's own surface starts the press-and-drag routine like the top frame.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void recordScreenSize();
@@ -109,6 +165,20 @@ private:
     void shapeWindow();
     void checkSkin();
     void connectBrowserEvents();
+
+    // Frame and buttons.
+    void createFrame();
+    void connectButtons();
+    void connectFramePieces();
+    void placeTwips(QWidget& control, const QRect& twips);
+    void moveControlTwips(QWidget& control, QPoint twips);
+    QString skinPicture(const QString& file) const;
+    void restoreNormalPictures(const QList<PictureBox*>& buttons);
+
+    // The press-and-drag routine.
+    void dragPress(QMouseEvent* event);
+    void dragMove(QMouseEvent* event);
+    void dragRelease();
 
     // Page initialisation steps.
     bool isSignInPage(const QString& url);
@@ -133,7 +203,8 @@ private:
     QString siteTxt1_;
     QString siteTxt2_;
     TwipsPerPixel twipsPerPixel_;
-    TwipsPerPixel resizeBand_; // ten pixels, in twips
+    TwipsPerPixel resizeBand_;     // ten pixels, in twips
+    std::optional<DragGrab> drag_; // from a press on the frame until the left button is up
     QStringList pluginList_;
     bool unloaded_ = false;
 };

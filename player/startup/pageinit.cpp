@@ -53,6 +53,8 @@ void frmMain::documentComplete(const QString& url) {
     loadPlaylistStore(p);
     p.runScript(scriptCall(u"defaultPlaymode"));
     Skin = playerskin;
+    loadSkinPictures();
+    applyDropShadow(*this);
     readLanguageScript();
     runPlugins();
     p.runScript(scriptCall(u"checkPlayerSize"));
@@ -115,11 +117,7 @@ void frmMain::runPlugins() {
 
 void frmMain::Command2_Click() {
     applyRoundedRegion(*this, 0);
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    show();
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    showWithoutActivating(*this, false);
 }
 
 } // namespace lyravo

@@ -45,7 +45,7 @@ Form8::Form8(Forms& forms)
     SetTopmostWindow(*this, true);
     Notify = QStringLiteral("true");
     applyRoundedRegion(*this, 1);
-    setWindowOpacity(0.0); // nothing shows until the first fade step
+    SetLayeredOpacity(*this, 0); // nothing shows until the first fade step
     placeInCorner();
 
     Timer1->setInterval(kHoldTime);
@@ -75,7 +75,7 @@ void Form8::fadeIn() {
         Timer1->start();
         return;
     }
-    setWindowOpacity(opacity_ / double(kOpaque));
+    SetLayeredOpacity(*this, opacity_);
 }
 
 void Form8::hold() {
@@ -90,7 +90,7 @@ void Form8::fadeOut() {
         forms_.unload(this);
         return;
     }
-    setWindowOpacity(opacity_ / double(kOpaque));
+    SetLayeredOpacity(*this, opacity_);
 }
 
 void Form8::paintEvent(QPaintEvent*) {

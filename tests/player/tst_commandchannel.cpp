@@ -63,8 +63,9 @@ void TestCommandChannel::tableKeepsItsOrder() {
         words.append(command.word.toString());
     QCOMPARE(words,
              (QStringList{u"message"_s, u"url"_s, u"addfavoritechannel"_s, u"addfavoritestation"_s,
-                          u"encoder"_s, u"sethq"_s, u"setsync"_s, u"exit"_s, u"openurl"_s,
-                          u"addurl"_s, u"playmode"_s, u"saveplaylist"_s, u"recallplaylist"_s}));
+                          u"encoder"_s, u"sethq"_s, u"setsync"_s, u"openskin"_s, u"setskin"_s,
+                          u"exit"_s, u"openurl"_s, u"addurl"_s, u"playmode"_s, u"fullscreen"_s,
+                          u"saveplaylist"_s, u"recallplaylist"_s, u"resize"_s}));
 }
 
 // The whole field must equal the word, in any letter case; nothing is trimmed.

@@ -51,6 +51,8 @@ void TestPageInit::initialisesThePageInOrder() {
                                     u"run checkPlayerSize()"_s,
                                     u"run setLanguage('en')"_s,
                                     u"run languageSet()"_s,
+                                    // the first display lays the frame out
+                                    u"run checkPlayerSize()"_s,
                                     u"run checkFlash()"_s,
                                 }));
     frmMain& main = player.main();

@@ -1,0 +1,140 @@
+// The three sizes of the player: normal, maximised and the always-on-top mini player in
+// the lower right corner, whose layout follows the kind of media playing.
+
+#include "player/bridge/sizemodes.h"
+
+#include "common/scriptquote.h"
+#include "common/windowshape.h"
+#include "platform/page.h"
+#include "player/chrome/framelayout.h"
+#include "player/chrome/picturebox.h"
+#include "player/startup/frmMain.h"
+
+#include <cmath>
+
+namespace lyravo {
+namespace {
+
+struct MiniLayout {
+    QStringView playmode;
+    QSize size;
+    QSize cornerGap; // from the screen's right and bottom edge to the window's left and top
+    bool backAndForward;
+};
+
+constexpr MiniLayout kMiniLayouts[] = {
+    {u"youtube180", {5100, 3215}, {5200, 3750}, true},
+    {u"youtube240", {5100, 4100}, {5200, 4700}, true},
+    {u"asx", {4800, 1500}, {4900, 2100}, false},
+};
+
+const MiniLayout* miniLayout(const QString& playmode) {
+    for (const MiniLayout& layout : kMiniLayouts)
+        if (playmode.compare(layout.playmode, Qt::CaseInsensitive) == 0)
+            return &layout;
+    return nullptr;
+}
+
+// Half of a length, to the nearest integer and a half to the even one.
+double half(double length) {
+    return std::nearbyint(length / 2);
+}
+
+// The window's position centred on the screen, each half rounded on its own.
+QPointF centredPosition(const frmMain& main) {
+    const QRect window = main.geometryTwips();
+    return {half(main.ScreenWidth.toDouble()) - half(window.width()),
+            half(main.ScreenHeight.toDouble()) - half(window.height())};
+}
+
+// Rounded corners for the top band of the page and for the rest, joined.
+QRegion reducedShape(QSize pixels) {
+    return roundedRegion(QRect(0, 0, pixels.width(), 143)) +
+           roundedRegion(QRect(0, 142, pixels.width(), pixels.height() - 142));
+}
+
+void closeMiniPlayer(frmMain& main) {
+    main.Label1->show();
+    for (PictureBox* button : {main.Picture6, main.Picture7, main.Picture8, main.Picture9})
+        button->hide();
+    main.miniplayer = QStringLiteral("false");
+    main.hide();
+    main.resizeTwips(main.playerwidth, main.playerheight);
+    const QPointF centred = centredPosition(main);
+    main.moveTwips(centred.x(), centred.y());
+    main.enlargelock = QStringLiteral("false");
+    main.page().runScript(scriptCall(u"reducePlayer"));
+    main.page().runScript(scriptCall(u"miniplayerClose"));
+    showWithoutActivating(main, false);
+}
+
+void openMiniPlayer(frmMain& main, const MiniLayout& layout) {
+    main.Label1->hide();
+    main.Picture7->show();
+    main.Picture8->show();
+    const int playLeft = layout.backAndForward ? frame::kPlayLeft : frame::kBackLeft;
+    const int pauseLeft = layout.backAndForward ? frame::kPauseLeft : frame::kPlayLeft;
+    const auto moveLeft = [&main](PictureBox* button, int left) {
+        button->move(twipsToPixels(left, main.twipsPerPixel().x), button->y());
+    };
+    moveLeft(main.Picture6, frame::kBackLeft);
+    moveLeft(main.Picture7, playLeft);
+    moveLeft(main.Picture8, pauseLeft);
+    moveLeft(main.Picture9, frame::kForwardLeft);
+    main.Picture6->setVisible(layout.backAndForward);
+    main.Picture9->setVisible(layout.backAndForward);
+    main.miniplayer = QStringLiteral("true");
+    main.hide();
+    main.resizeTwips(layout.size.width(), layout.size.height());
+    main.page().runScript(scriptCall(u"miniplayer"));
+    showWithoutActivating(main, true);
+    main.enlargelock = QStringLiteral("true");
+    const std::optional<QRect> place =
+        miniPlayerGeometry(main.playmode, {main.ScreenWidth.toInt(), main.ScreenHeight.toInt()});
+    main.moveTwips(place->left(), place->top());
+}
+
+} // namespace
+
+std::optional<QRect> miniPlayerGeometry(const QString& playmode, QSize screen) {
+    const MiniLayout* layout = miniLayout(playmode);
+    if (!layout)
+        return std::nullopt;
+    return QRect(QPoint(screen.width() - layout->cornerGap.width(),
+                        screen.height() - layout->cornerGap.height()),
+                 layout->size);
+}
+
+// Opens the mini player for the announced kind of media, or closes it while it is locked
+// in its reduced shape. A maximised window comes back to its normal size first.
+void frmMain::Picture5_Click() {
+    if (isTrue(maximize))
+        Picture4_MouseUp();
+    if (enlargelock.compare(u"false", Qt::CaseInsensitive) != 0) {
+        closeMiniPlayer(*this);
+        return;
+    }
+    if (const MiniLayout* layout = miniLayout(playmode))
+        openMiniPlayer(*this, *layout);
+}
+
+void fullscreen(frmMain& main, const QString&) {
+    main.toggleMaximized(true);
+}
+
+// Used in the mini player: reshapes and centres the small window and unlocks it, so the
+// collapse button opens the mini player anew instead of closing it.
+void leaveReducedShape(frmMain& main, const QString&) {
+    if (!isTrue(main.enlargelock))
+        return;
+    const QRegion shape = reducedShape(main.size());
+    if (!shape.isEmpty()) {
+        main.setMask(shape);
+        const QPointF centred = centredPosition(main);
+        main.moveTwips(centred.x(), centred.y());
+        main.enlargelock = QStringLiteral("false");
+    }
+    showWithoutActivating(main, false);
+}
+
+} // namespace lyravo

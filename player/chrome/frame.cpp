@@ -1,0 +1,173 @@
+// The main window's frame: its pictures, their stacking, the layout pass that places them
+// for the window's size, and the skin pictures loaded after each page load.
+
+#include "common/programfolder.h"
+#include "common/scriptquote.h"
+#include "common/windowshape.h"
+#include "platform/browser.h"
+#include "platform/page.h"
+#include "player/chrome/framelayout.h"
+#include "player/chrome/picturebox.h"
+#include "player/chrome/skinfolder.h"
+#include "player/startup/frmMain.h"
+
+#include <QResizeEvent>
+
+namespace lyravo {
+namespace {
+
+using Fit = PictureBox::Fit;
+
+// The built-in pictures: every frame piece and button shows one until a skin replaces it.
+QString builtInPicture(QStringView file) {
+    return u":/chrome/" + file;
+}
+
+struct FramePiece {
+    PictureBox* frmMain::*control;
+    Fit fit;
+    QStringView file;
+};
+
+// From back to front: later pieces cover earlier ones, so the corners lie over the ends of
+// the strips and edges and the strips run behind everything.
+constexpr FramePiece kFramePieces[] = {
+    {&frmMain::Image5, Fit::Stretch, u"framemiddlebottom.jpg"},
+    {&frmMain::Image6, Fit::Stretch, u"framemiddletop.jpg"},
+    {&frmMain::Image7, Fit::Stretch, u"frameleft.jpg"},
+    {&frmMain::Image2, Fit::Stretch, u"frameright.jpg"},
+    {&frmMain::Image1, Fit::OwnSize, u"frametopleft.jpg"},
+    {&frmMain::Label1, Fit::OwnSize, {}},
+    {&frmMain::Image3, Fit::OwnSize, u"frametopright.jpg"},
+    {&frmMain::Image4, Fit::OwnSize, u"framebottomright.jpg"},
+    {&frmMain::Image8, Fit::OwnSize, u"framebottomleft.jpg"},
+    {&frmMain::Image9, Fit::OwnSize, {}},
+};
+
+struct ButtonPlace {
+    PictureBox* frmMain::*control;
+    QStringView picture;
+    int left; // transport buttons; the caption buttons follow the right edge
+    QSize size;
+};
+
+constexpr ButtonPlace kButtons[] = {
+    {&frmMain::Picture6, u"back", frame::kBackLeft, frame::kButtonSize},
+    {&frmMain::Picture7, u"play", frame::kPlayLeft, frame::kButtonSize},
+    {&frmMain::Picture8, u"pause", frame::kPauseLeft, frame::kButtonSize},
+    {&frmMain::Picture9, u"forward", frame::kForwardLeft, frame::kButtonSize},
+    {&frmMain::Picture5, u"collapse", 0, frame::kButtonSize},
+    {&frmMain::Picture4, u"maximize", 0, frame::kButtonSize},
+    {&frmMain::Picture3, u"minimize", 0, frame::kButtonSize},
+    {&frmMain::Picture2, u"close", 0, frame::kCloseButtonSize},
+};
+
+// After each page load, in this order.
+constexpr std::pair<PictureBox * frmMain::*, QStringView> kSkinPictures[] = {
+    {&frmMain::Picture6, u"back.bmp"},          {&frmMain::Picture7, u"play.bmp"},
+    {&frmMain::Picture8, u"pause.bmp"},         {&frmMain::Picture9, u"forward.bmp"},
+    {&frmMain::Picture5, u"collapse.bmp"},      {&frmMain::Picture4, u"maximize.bmp"},
+    {&frmMain::Picture3, u"minimize.bmp"},      {&frmMain::Picture2, u"close.bmp"},
+    {&frmMain::Image1, u"frametopleft.jpg"},    {&frmMain::Image3, u"frametopright.jpg"},
+    {&frmMain::Image8, u"framebottomleft.jpg"}, {&frmMain::Image4, u"framebottomright.jpg"},
+    {&frmMain::Image6, u"framemiddletop.jpg"},  {&frmMain::Image5, u"framemiddlebottom.jpg"},
+    {&frmMain::Image7, u"frameleft.jpg"},       {&frmMain::Image2, u"frameright.jpg"},
+};
+
+constexpr QSize kSizeGripPixels{9, 9};
+
+} // namespace
+
+void frmMain::createFrame() {
+    for (const FramePiece& piece : kFramePieces) {
+        auto* control = new PictureBox(piece.fit, this);
+        this->*piece.control = control;
+        if (!piece.file.isEmpty())
+            control->loadPicture(builtInPicture(piece.file));
+        control->setCursor(Qt::ArrowCursor);
+    }
+    Image1->move(0, 0);
+    Image9->resize(kSizeGripPixels);
+    Image9->setCursor(Qt::SizeFDiagCursor);
+    Label1->setText(QStringLiteral("Lyravo Player"));
+    Label1->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192); background: transparent;"));
+    placeTwips(*Label1, frame::kTitleText);
+
+    // The page and the buttons lie above every frame piece.
+    if (QWidget* view = browser_->view()) {
+        view->setParent(this);
+        view->raise();
+    }
+    for (const ButtonPlace& place : kButtons) {
+        auto* button = new PictureBox(Fit::Stretch, this);
+        this->*place.control = button;
+        button->loadPicture(builtInPicture(QString(place.picture + u".bmp")));
+        placeTwips(*button,
+                   QRect(place.left, frame::kButtonTop, place.size.width(), place.size.height()));
+        button->raise();
+    }
+    connectFramePieces();
+    connectButtons();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmMain::Form_Resize() {
+    if (isMinimized())
+        return;
+    applyRoundedRegion(*this, 0);
+    const FrameLayout layout = frameLayout(geometryTwips().size());
+    if (QWidget* view = browser_->view())
+        placeTwips(*view, layout.browser);
+    moveControlTwips(*Picture2, {layout.closeLeft, frame::kButtonTop});
+    moveControlTwips(*Picture4, {layout.maximizeLeft, frame::kButtonTop});
+    moveControlTwips(*Picture3, {layout.minimizeLeft, frame::kButtonTop});
+    moveControlTwips(*Picture5, {layout.collapseLeft, frame::kButtonTop});
+    moveControlTwips(*Image3, layout.topRightCorner);
+    placeTwips(*Image2, layout.rightEdge);
+    placeTwips(*Image7, layout.leftEdge);
+    placeTwips(*Image6, layout.topStrip);
+    moveControlTwips(*Image4, layout.bottomRightCorner);
+    placeTwips(*Image5, layout.bottomStrip);
+    moveControlTwips(*Image8, layout.bottomLeftCorner);
+    moveControlTwips(*Image9, layout.sizeGrip.topLeft());
+    page().runScript(scriptCall(u"checkPlayerSize"));
+}
+
+void frmMain::loadSkinPictures() {
+    for (const auto& [control, file] : kSkinPictures)
+        (this->*control)->loadPicture(skinPicture(file.toString()));
+}
+
+QString frmMain::skinPicture(const QString& file) const {
+    return skinFolder(programFolder(), Skin) + u'/' + file;
+}
+
+void frmMain::placeTwips(QWidget& control, const QRect& twips) {
+    control.setGeometry(twipsToPixels(twips.left(), twipsPerPixel_.x),
+                        twipsToPixels(twips.top(), twipsPerPixel_.y),
+                        twipsToPixels(twips.width(), twipsPerPixel_.x),
+                        twipsToPixels(twips.height(), twipsPerPixel_.y));
+}
+
+void frmMain::moveControlTwips(QWidget& control, QPoint twips) {
+    control.move(twipsToPixels(twips.x(), twips.y(), twipsPerPixel_));
+}
+
+QRect frmMain::geometryTwips() const {
+    return {pixelsToTwips(x(), twipsPerPixel_.x), pixelsToTwips(y(), twipsPerPixel_.y),
+            pixelsToTwips(width(), twipsPerPixel_.x), pixelsToTwips(height(), twipsPerPixel_.y)};
+}
+
+void frmMain::resizeTwips(int width, int height) {
+    resize(twipsToPixels(width, twipsPerPixel_.x), twipsToPixels(height, twipsPerPixel_.y));
+}
+
+void frmMain::moveTwips(double left, double top) {
+    move(twipsToPixels(left, top, twipsPerPixel_));
+}
+
+} // namespace lyravo
