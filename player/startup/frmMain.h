@@ -154,6 +154,8 @@ protected:
     // plug-in programs and unloads the other windows.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A size change while minimised was not laid out: the restore does it.
+    void changeEvent(QEvent* event) override;
     // The window's own surface starts the press-and-drag routine like the top frame.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -24,7 +24,8 @@ public:
         fileDialogs.append(settings);
         return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
     }
-    QString pickFolder(const QString&) override {
+    QString pickFolder(const QString& title) override {
+        folderTitles.append(title);
         return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
     }
     MessageAnswer messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
@@ -38,6 +39,7 @@ public:
     QList<MessageAnswer> messageAnswers;
     QList<FileDialogSettings> fileDialogs; // every open and save dialog shown, in order
     QList<MessageShown> messages;
+    QStringList folderTitles; // every folder picker shown, by its prompt
 };
 
 } // namespace lyravo::test
