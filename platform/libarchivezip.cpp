@@ -192,7 +192,7 @@ QString writeArchive(const QString& path, const QString& folder) {
         // Checked again: the file may have changed since it was checked.
         if (const EntryFault fault = faultOf(entry); fault != EntryFault::None)
             return faultMessage(fault, archiveName, entryName(entry));
-        const auto writeFailure = [&] {
+        const auto writeFailure = [&]() -> QString {
             return u'"' + entryName(entry) + u"\" could not be written: " + libraryError(w);
         };
         if (archive_write_header(w, entry) < ARCHIVE_WARN)

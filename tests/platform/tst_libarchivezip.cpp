@@ -155,6 +155,9 @@ void TestLibarchiveZip::extractsOnlyBelowTheFolder_data() {
     QTest::newRow("link to an absolute path")
         << withGoodSkin({{u"blue/passwd"_s, ZipEntry::Symlink, "/etc/passwd"}})
         << u"\"blue/passwd\" is a link"_s << untouched;
+    QTest::newRow("folder in the way of a file")
+        << archiveOf({{u"old"_s, ZipEntry::File, "x"}}) << u"\"old\" could not be written: "_s
+        << untouched;
     QTest::newRow("not a zip") << ArchiveMaker([](const QString&) {
         return QByteArray("<html>404 Not Found</html>");
     }) << u"\"archive.zip\" is not a zip archive."_s
