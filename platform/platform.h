@@ -5,8 +5,10 @@
 
 namespace lyravo {
 
+class Archive;
 class Browser;
 class Dialogs;
+class Downloads;
 class Http;
 class Processes;
 class Shell;
@@ -22,6 +24,8 @@ struct Platform {
     Processes& processes;
     // A new hosted browser; every browser shares one persistent profile.
     std::function<std::unique_ptr<Browser>()> createBrowser;
+    Downloads& downloads;
+    Archive& archive;
 };
 
 } // namespace lyravo

@@ -6,7 +6,9 @@ namespace lyravo {
 
 RealPlatform::RealPlatform(const QString& applicationTitle)
     : dialogs_(applicationTitle)
-    , platform_{http_,  sound_,     dialogs_,
-                shell_, processes_, [] { return std::unique_ptr<Browser>(new WebEngineBrowser); }} {}
+    , platform_{http_,      sound_,
+                dialogs_,   shell_,
+                processes_, [] { return std::unique_ptr<Browser>(new WebEngineBrowser); },
+                downloads_, archive_} {}
 
 } // namespace lyravo

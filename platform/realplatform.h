@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/curldownloads.h"
 #include "platform/curlhttp.h"
+#include "platform/libarchivezip.h"
 #include "platform/platform.h"
 #include "platform/procprocesses.h"
 #include "platform/qtdialogs.h"
@@ -22,6 +24,8 @@ private:
     QtDialogs dialogs_;
     QtShell shell_;
     ProcProcesses processes_;
+    CurlDownloads downloads_;
+    LibarchiveZip archive_;
     Platform platform_;
 };
 

@@ -47,11 +47,16 @@ public:
     QString startHeader() const;
     void navigateToStart();
 
+    // Downloads the URL into the download cache: the cached file's full path, or the empty
+    // text when the download failed.
+    QString DownloadFile(const QString& URL);
+    // The skin installation (skininstall.cpp): downloads the skin archive, extracts it into
+    // the skins folder and reloads the page with the new skin, or with "default" when the
+    // archive held no usable skin. Every outcome is reported to the user.
+    void ImportSkin(const QString& url);
+
     // Unloads every window but the one named FormToIgnore and the error dialog.
     void UnloadAllForms(const QString& FormToIgnore);
-    // Downloads the skin archive, installs it below the skins folder and reloads the page
-    // with it; every outcome is reported to the user.
-    void ImportSkin(const QString& archiveUrl);
     // The hidden button's action: the rounded shape again, then shown at the normal level
     // without being activated.
     void Command2_Click();

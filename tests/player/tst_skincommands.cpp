@@ -166,13 +166,16 @@ void TestSkinCommands::setskinOffersTheDownload() {
     QCOMPARE(loaded.main().playerskin, u"default"_s);
     QVERIFY(loaded.player.browser().navigations.isEmpty());
 
-    // Yes: the notice, then the installation.
+    // Yes: the notice, then the installation, which downloads the archive (here it fails).
     loaded.dialogs().messages.clear();
     loaded.dialogs().messageAnswers = {MessageAnswer::Yes, MessageAnswer::Ok};
     loaded.command(u"setskin", argument);
     QCOMPARE(loaded.messages(),
              (QStringList{u"Would you like to download and install this skin?"_s,
-                          u"To begin, press OK. When complete, Lyravo Player will reload."_s}));
+                          u"To begin, press OK. When complete, Lyravo Player will reload."_s,
+                          u"Could not complete installation."_s}));
+    QCOMPARE(loaded.player.platform.downloads.requests, QStringList{argument});
+    QCOMPARE(loaded.main().playerskin, u"default"_s);
 }
 
 QTEST_MAIN(TestSkinCommands)

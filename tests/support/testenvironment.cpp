@@ -49,10 +49,17 @@ void allowWebEngineAsRoot() {
 }
 
 FakePlatform::FakePlatform()
-    : platform_{http, sound, dialogs, shell, processes, [this] {
+    : platform_{http,
+                sound,
+                dialogs,
+                shell,
+                processes,
+                [this] {
                     auto browser = std::make_unique<FakeBrowser>();
                     browsers_.append(browser.get());
                     return std::unique_ptr<Browser>(std::move(browser));
-                }} {}
+                },
+                downloads,
+                archive} {}
 
 } // namespace lyravo::test

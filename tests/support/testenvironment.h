@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "tests/support/fakearchive.h"
 #include "tests/support/fakebrowser.h"
 #include "tests/support/fakedialogs.h"
+#include "tests/support/fakedownloads.h"
 #include "tests/support/fakehttp.h"
 #include "tests/support/fakeprocesses.h"
 #include "tests/support/fakeshell.h"
@@ -53,6 +55,8 @@ public:
     FakeDialogs dialogs;
     FakeShell shell;
     FakeProcesses processes;
+    FakeDownloads downloads;
+    FakeArchive archive;
 
 private:
     QList<FakeBrowser*> browsers_;

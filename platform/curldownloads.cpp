@@ -1,0 +1,154 @@
+#include "platform/curldownloads.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+
+namespace lyravo {
+namespace {
+
+constexpr char16_t kFallbackName[] = u"download";
+// The longest file name the file systems we run on accept, in bytes.
+constexpr qsizetype kMaxNameBytes = 255;
+// Keeps a cache full of one name from turning a download into an endless search.
+constexpr int kMaxCounter = 100'000;
+
+// The receive time-out as "nothing received for so long". libcurl's own speed floor averages
+// over several seconds, so a server that stalls after a first burst would be given longer.
+// The wait starts once the connection stands; until then the connect time-out rules.
+class ReceiveWatch {
+public:
+    ReceiveWatch(CURL* handle, std::chrono::milliseconds limit)
+        : handle_(handle)
+        , limit_(limit) {}
+    // libcurl calls this about once a second even while nothing arrives.
+    static int progress(void* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+        return static_cast<ReceiveWatch*>(self)->stalled(received) ? 1 : 0;
+    }
+
+private:
+    bool stalled(curl_off_t received) {
+        const auto now = std::chrono::steady_clock::now();
+        curl_off_t connected = 0;
+        curl_easy_getinfo(handle_, CURLINFO_CONNECT_TIME_T, &connected);
+        if (connected == 0 || received != received_) {
+            received_ = received;
+            last_ = now;
+        }
+        return now - last_ > limit_;
+    }
+
+    CURL* handle_;
+    std::chrono::milliseconds limit_;
+    curl_off_t received_ = 0;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+size_t writeToFile(char* data, size_t size, size_t count, void* target) {
+    const auto bytes = static_cast<qint64>(size * count);
+    // Any other count than the one given makes libcurl abort the transfer.
+    return static_cast<QFile*>(target)->write(data, bytes) == bytes ? size * count : 0;
+}
+
+void initialiseCurlOnce() {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(initialised);
+}
+
+struct CurlDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+QString withCounter(const QString& name, int counter) {
+    // A leading full stop starts a hidden name, not an extension.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString tag = u'[' + QString::number(counter) + u']';
+    if (dot <= 0)
+        return name + tag;
+    return name.left(dot) + tag + name.mid(dot);
+}
+
+// Opens a new file under the first free counter; a name taken meanwhile is skipped, never
+// overwritten.
+bool openFreeCacheFile(QFile& file, const QString& folder, const QString& url) {
+    for (int counter = 1; counter <= kMaxCounter; ++counter) {
+        file.setFileName(folder + u'/' + cacheFileName(url, counter));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (!file.exists())
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+QString downloadCacheFolder() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : cache + u"/lyravo/downloads";
+}
+
+QString cacheFileName(const QString& url, int counter) {
+    QString name = QUrl(url).fileName(QUrl::FullyDecoded);
+    name.remove(QChar(u'\0'));
+    if (name.isEmpty() || name == u"." || name == u"..")
+        name = QString::fromUtf16(kFallbackName);
+    QString stored = withCounter(name, counter);
+    if (stored.toUtf8().size() > kMaxNameBytes)
+        stored = withCounter(QString::fromUtf16(kFallbackName), counter);
+    return stored;
+}
+
+CurlDownloads::CurlDownloads(DownloadTimeouts timeouts)
+    : timeouts_(timeouts) {
+    initialiseCurlOnce();
+}
+
+QString CurlDownloads::downloadFile(const QString& url) {
+    const QString folder = downloadCacheFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    QFile file;
+    if (!curl || !openFreeCacheFile(file, folder, url))
+        return {};
+
+    const QByteArray address = url.toUtf8();
+    CURL* h = curl.get();
+    curl_easy_setopt(h, CURLOPT_URL, address.constData());
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // An error status ends the transfer before its body reaches the file.
+    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
+    ReceiveWatch watch(h, timeouts_.receive);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &ReceiveWatch::progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeToFile);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &file);
+
+    long status = 0;
+    const bool transferred = curl_easy_perform(h) == CURLE_OK &&
+                             curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
+                             status < 400;
+    // A file that could not be written out whole is as good as a failed transfer.
+    const bool written = file.flush() && file.error() == QFileDevice::NoError;
+    file.close();
+    if (transferred && written)
+        return file.fileName();
+    file.remove();
+    return {};
+}
+
+} // namespace lyravo

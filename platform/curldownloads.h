@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/downloads.h"
+
+#include <chrono>
+
+namespace lyravo {
+
+// The time-outs of a download: 60 s to connect, 30 s without receiving anything (checked
+// about once a second). There is no overall limit, since a download takes as long as its
+// file needs; a stalled one ends by the receive limit.
+struct DownloadTimeouts {
+    std::chrono::milliseconds connect{60'000};
+    std::chrono::milliseconds receive{30'000};
+};
+
+// The download cache: "lyravo/downloads" in the user's cache folder ($XDG_CACHE_HOME).
+QString downloadCacheFolder();
+
+// The name a download of the URL gets in the cache with the counter N: the URL's file name
+// with "[N]" before its extension ("blue.zip" → "blue[1].zip", "notes" → "notes[1]"). A URL
+// without a usable file name (none, ".", "..", too long) is stored as "download[N]".
+QString cacheFileName(const QString& url, int counter);
+
+// libcurl easy interface into the cache under the next free counter: redirects followed,
+// TLS verified. A status of 400 or above is a failure; a failed download removes its file.
+class CurlDownloads final : public Downloads {
+public:
+    explicit CurlDownloads(DownloadTimeouts timeouts = {});
+    QString downloadFile(const QString& url) override;
+
+private:
+    DownloadTimeouts timeouts_;
+};
+
+} // namespace lyravo

@@ -1,0 +1,228 @@
+#include "platform/libarchivezip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string_view>
+
+namespace lyravo {
+namespace {
+
+constexpr size_t kReadBlockSize = 64 * 1024;
+
+struct ReadDeleter {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+struct WriteDeleter {
+    void operator()(archive* a) const { archive_write_free(a); }
+};
+using ReadArchive = std::unique_ptr<archive, ReadDeleter>;
+using DiskWriter = std::unique_ptr<archive, WriteDeleter>;
+
+enum class EntryFault { None, Outside, Link, Kind };
+
+QString libraryError(archive* a) {
+    const char* text = archive_error_string(a);
+    return text ? QString::fromLocal8Bit(text).trimmed() : QStringLiteral("unknown error");
+}
+
+QString entryName(archive_entry* entry) {
+    const char* name = archive_entry_pathname(entry);
+    return name ? QString::fromLocal8Bit(name) : QString();
+}
+
+EntryFault faultOf(archive_entry* entry) {
+    const char* name = archive_entry_pathname(entry);
+    if (!name || !*name || *name == '/')
+        return EntryFault::Outside;
+    for (std::string_view rest(name); !rest.empty();) {
+        const size_t slash = rest.find('/');
+        if (rest.substr(0, slash) == "..")
+            return EntryFault::Outside;
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    if (archive_entry_hardlink(entry) || archive_entry_symlink(entry))
+        return EntryFault::Link;
+    switch (archive_entry_filetype(entry)) {
+    case AE_IFREG:
+    case AE_IFDIR:
+        return EntryFault::None;
+    case AE_IFLNK:
+        return EntryFault::Link;
+    default:
+        return EntryFault::Kind;
+    }
+}
+
+QString faultMessage(EntryFault fault, const QString& archiveName, const QString& entry) {
+    const QString start = u'"' + archiveName + u"\" was not extracted: its entry \"" + entry;
+    switch (fault) {
+    case EntryFault::Outside:
+        return start + u"\" would lie outside the folder.";
+    case EntryFault::Link:
+        return start + u"\" is a link.";
+    case EntryFault::Kind:
+        return start + u"\" is neither a file nor a folder.";
+    case EntryFault::None:
+        break;
+    }
+    return {};
+}
+
+bool startsLikeZip(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(2) == "PK";
+}
+
+QString readFailure(archive* reader, const QString& path, bool anyEntryRead) {
+    const QString name = QFileInfo(path).fileName();
+    if (!anyEntryRead && !startsLikeZip(path))
+        return u'"' + name + u"\" is not a zip archive.";
+    return u'"' + name + u"\" is damaged: " + libraryError(reader);
+}
+
+// Opens the archive for reading, or gives the message why it cannot be.
+ReadArchive openZip(const QString& path, QString& message) {
+    ReadArchive reader(archive_read_new());
+    if (!reader) {
+        message = QStringLiteral("The archive reader could not be made.");
+        return nullptr;
+    }
+    archive_read_support_format_zip(reader.get());
+    if (archive_read_open_filename(reader.get(), QFile::encodeName(path).constData(),
+                                   kReadBlockSize) != ARCHIVE_OK) {
+        if (QFile file(path); file.open(QIODevice::ReadOnly))
+            message = readFailure(reader.get(), path, false);
+        else
+            message = u'"' + QFileInfo(path).fileName() + u"\" could not be opened.";
+        return nullptr;
+    }
+    return reader;
+}
+
+// Reads every entry and its data: the names and kinds are checked and the data decompressed
+// (which checks its CRC), so a refused or damaged archive writes nothing at all.
+QString checkArchive(const QString& path) {
+    QString message;
+    const ReadArchive reader = openZip(path, message);
+    if (!reader)
+        return message;
+    archive* a = reader.get();
+    bool anyEntryRead = false;
+    for (;;) {
+        archive_entry* entry = nullptr;
+        const int header = archive_read_next_header(a, &entry);
+        if (header == ARCHIVE_EOF)
+            return {};
+        if (header < ARCHIVE_WARN)
+            return readFailure(a, path, anyEntryRead);
+        anyEntryRead = true;
+        if (const EntryFault fault = faultOf(entry); fault != EntryFault::None)
+            return faultMessage(fault, QFileInfo(path).fileName(), entryName(entry));
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        // A warning here is a bad CRC: the data is not what was packed.
+        int data = ARCHIVE_OK;
+        while ((data = archive_read_data_block(a, &block, &size, &offset)) == ARCHIVE_OK) {
+        }
+        if (data != ARCHIVE_EOF)
+            return readFailure(a, path, anyEntryRead);
+    }
+}
+
+// libarchive writes an entry at its path relative to the working folder, and its secure
+// flags judge that relative path; so the extraction runs inside the destination, and the
+// previous working folder is restored afterwards. The program's logic runs on one thread.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const QString& folder)
+        : previous_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        entered_ = previous_ >= 0 && ::chdir(QFile::encodeName(folder).constData()) == 0;
+    }
+    ~WorkingFolder() {
+        if (entered_ && ::fchdir(previous_) != 0)
+            qWarning("could not return to the previous working folder");
+        if (previous_ >= 0)
+            ::close(previous_);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    int previous_;
+    bool entered_ = false;
+};
+
+QString writeArchive(const QString& path, const QString& folder) {
+    QString message;
+    const ReadArchive reader = openZip(path, message);
+    if (!reader)
+        return message;
+    // Declared before the writer, so the writer finishes its deferred work on the folders
+    // before the working folder changes back.
+    const WorkingFolder inside(folder);
+    if (!inside.entered())
+        return u"The folder \"" + folder + u"\" could not be entered.";
+    DiskWriter disk(archive_write_disk_new());
+    if (!disk)
+        return QStringLiteral("The archive writer could not be made.");
+    archive_write_disk_set_options(
+        disk.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS |
+                        ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_UNLINK);
+
+    archive* a = reader.get();
+    archive* w = disk.get();
+    const QString archiveName = QFileInfo(path).fileName();
+    for (;;) {
+        archive_entry* entry = nullptr;
+        const int header = archive_read_next_header(a, &entry);
+        if (header == ARCHIVE_EOF)
+            break;
+        if (header < ARCHIVE_WARN)
+            return readFailure(a, path, true);
+        // Checked again: the file may have changed since it was checked.
+        if (const EntryFault fault = faultOf(entry); fault != EntryFault::None)
+            return faultMessage(fault, archiveName, entryName(entry));
+        const auto writeFailure = [&]() -> QString {
+            return u'"' + entryName(entry) + u"\" could not be written: " + libraryError(w);
+        };
+        if (archive_write_header(w, entry) < ARCHIVE_WARN)
+            return writeFailure();
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        int data = ARCHIVE_OK;
+        while ((data = archive_read_data_block(a, &block, &size, &offset)) == ARCHIVE_OK) {
+            if (archive_write_data_block(w, block, size, offset) < ARCHIVE_WARN)
+                return writeFailure();
+        }
+        if (data != ARCHIVE_EOF)
+            return readFailure(a, path, true);
+        if (archive_write_finish_entry(w) < ARCHIVE_WARN)
+            return writeFailure();
+    }
+    if (archive_write_close(w) < ARCHIVE_WARN)
+        return u"\"" + archiveName + u"\" could not be extracted completely: " + libraryError(w);
+    return {};
+}
+
+} // namespace
+
+QString LibarchiveZip::extractZip(const QString& archivePath, const QString& folder) {
+    if (const QString fault = checkArchive(archivePath); !fault.isEmpty())
+        return fault;
+    if (!QDir().mkpath(folder))
+        return u"The folder \"" + folder + u"\" could not be made.";
+    return writeArchive(archivePath, folder);
+}
+
+} // namespace lyravo

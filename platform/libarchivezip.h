@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/archive.h"
+
+namespace lyravo {
+
+// libarchive's zip reader and disk writer with its secure-extraction flags. The whole archive
+// is read and checked before anything is written: an archive with an entry that would lie
+// outside the folder (a ".." step, an absolute path), a link entry, or anything else than
+// files and folders, or one whose data is damaged, is refused as a whole.
+class LibarchiveZip final : public Archive {
+public:
+    QString extractZip(const QString& archivePath, const QString& folder) override;
+};
+
+} // namespace lyravo

@@ -1,0 +1,73 @@
+#include "player/chrome/skininstall.h"
+
+#include "common/files.h"
+#include "common/programfolder.h"
+#include "common/programnames.h"
+#include "platform/archive.h"
+#include "platform/dialogs.h"
+#include "platform/downloads.h"
+#include "platform/platform.h"
+#include "player/chrome/skinfolder.h"
+#include "player/startup/frmMain.h"
+#include "player/startup/startpage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace lyravo {
+namespace {
+
+void reportFailedInstall(Dialogs& dialogs) {
+    dialogs.messageBox(QString::fromUtf16(kInstallFailedMessage), MessageButtons::Ok,
+                       MessageIcon::Critical, QString::fromUtf16(kInstallFailedTitle));
+}
+
+// The download is gone once it is removed, or when it was never there.
+bool removeDownload(const QString& path) {
+    return QFile::remove(path) || !QFileInfo::exists(path);
+}
+
+} // namespace
+
+std::optional<QString> skinNameOfDownload(const QString& path) {
+    const QString file = FileName(path);
+    const qsizetype dot = file.lastIndexOf(u'.');
+    if (dot < 0)
+        return std::nullopt;
+    static const QRegularExpression counter(QStringLiteral("\\[[0-9]+\\]$"));
+    QString name = file.left(dot);
+    name.remove(counter);
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(QChar(u'\0')))
+        return std::nullopt;
+    return name;
+}
+
+QString frmMain::DownloadFile(const QString& URL) {
+    return platform_.downloads.downloadFile(URL);
+}
+
+// A failing step takes the failure path, which changes neither the skin setting nor the
+// page; files already extracted stay. An extraction error is only reported: the validity
+// test then decides, normally for "default".
+void frmMain::ImportSkin(const QString& url) {
+    const QString download = DownloadFile(url);
+    const std::optional<QString> name = skinNameOfDownload(download);
+    if (!name) {
+        reportFailedInstall(platform_.dialogs);
+        return;
+    }
+    const QString message = platform_.archive.extractZip(download, inProgramFolder(u"skins"));
+    if (!message.isEmpty())
+        platform_.dialogs.messageBox(message, MessageButtons::Ok, MessageIcon::None,
+                                     programs::kPlayerTitle.toString());
+    if (!removeDownload(download)) {
+        reportFailedInstall(platform_.dialogs);
+        return;
+    }
+    playerskin = isUsableSkin(programFolder(), *name) ? *name : QString::fromUtf16(kDefaultSkin);
+    navigatestring = skinFolderId(skinFolder(programFolder(), playerskin));
+    navigateToStart();
+}
+
+} // namespace lyravo

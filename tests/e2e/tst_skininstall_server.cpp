@@ -1,0 +1,166 @@
+// The skin installation with the real download and extraction against the reference
+// server: a skin archive zipped by the server installs and reloads, the server's malicious
+// archive writes nothing outside the skins folder, and a missing archive is reported.
+
+#include "common/urlcode.h"
+#include "platform/curldownloads.h"
+#include "platform/libarchivezip.h"
+#include "player/forms.h"
+#include "player/startup/frmMain.h"
+#include "player/startup/frmSplashscreen.h"
+#include "tests/support/referenceserver.h"
+#include "tests/support/testenvironment.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace lyravo;
+
+namespace {
+
+// Where the malicious archive aims its absolute entry.
+const QString kEvilAbsolutePath = u"/tmp/lyravo-evil-absolute.txt"_s;
+
+// Every file and link below `folder`, relative, with its content, sorted.
+QStringList listing(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        QFile file(info.filePath());
+        file.open(QIODevice::ReadOnly);
+        found.append(QDir(folder).relativeFilePath(info.filePath()) + u'=' +
+                     QString::fromLatin1(file.readAll().toHex()));
+    }
+    found.sort();
+    return found;
+}
+
+QStringList cachedFiles() {
+    return QDir(qEnvironmentVariable("XDG_CACHE_HOME") + u"/lyravo/downloads")
+        .entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// A started player whose downloads and extraction are the real ones; everything else is
+// faked, its browser included, so no web engine runs.
+struct Player {
+    Player() {
+        folder.addSkin(u"default"_s);
+        folder.write(u"My Lyravo Playlists/.keep"_s, QByteArray());
+        forms.splash().load();
+    }
+    frmMain& main() { return forms.main(); }
+    test::FakeBrowser& browser() { return fakes.browser(); }
+
+    test::TestProgramFolder folder;
+    test::FakePlatform fakes;
+    CurlDownloads downloads;
+    LibarchiveZip archive;
+    Platform services{fakes.http,  fakes.sound,     fakes.dialogs,
+                      fakes.shell, fakes.processes, fakes.services().createBrowser,
+                      downloads,   archive};
+    Forms forms{services};
+};
+
+} // namespace
+
+class TestSkinInstallServer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void installsTheServersSkin();
+    void maliciousArchiveWritesNothingOutside();
+    void missingArchiveIsReported();
+
+private:
+    std::unique_ptr<test::ReferenceServer> server_;
+    QTemporaryDir log_;
+};
+
+void TestSkinInstallServer::initTestCase() {
+    server_ = std::make_unique<test::ReferenceServer>(QStringLiteral(LYRAVO_SERVER_BIN),
+                                                      log_.filePath(u"server.log"_s));
+    QVERIFY(server_->isRunning());
+}
+
+void TestSkinInstallServer::installsTheServersSkin() {
+    // A skin of the server's own program folder, the folder its program lies in.
+    const QString serverSkins = QFileInfo(QStringLiteral(LYRAVO_SERVER_BIN)).path() + u"/skins";
+    QVERIFY(QDir().mkpath(serverSkins));
+    QTemporaryDir source(serverSkins + u"/e2eskin-XXXXXX");
+    QVERIFY(source.isValid());
+    const QString name = QFileInfo(source.path()).fileName();
+    const QByteArray picture("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01", 14);
+    for (const auto& [file, content] :
+         {std::pair{u"settings.ini"_s, QByteArray("[skin]\r\nname=e2e\r\n")},
+          std::pair{u"frametopleft.jpg"_s, picture},
+          std::pair{u"extra/notes.txt"_s, QByteArray("kept in a sub-folder")}}) {
+        QDir().mkpath(QFileInfo(source.filePath(file)).path());
+        QFile out(source.filePath(file));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    Player player;
+    const int navigations = player.browser().navigations.size();
+
+    player.main().ImportSkin(server_->base() + u"/skins/" + name + u".zip");
+
+    QCOMPARE(player.fakes.dialogs.messages.size(), 0);
+    QCOMPARE(listing(player.folder.file(u"skins/"_s + name)), listing(source.path()));
+    QCOMPARE(player.main().playerskin, name);
+    QCOMPARE(player.browser().navigations.size(), navigations + 1);
+    QVERIFY(player.browser().navigations.last().url.endsWith(
+        u"&skinid=file://"_s + URLEncode(player.folder.file(u"skins/"_s + name))));
+    QCOMPARE(cachedFiles(), QStringList());
+}
+
+void TestSkinInstallServer::maliciousArchiveWritesNothingOutside() {
+    QFile::remove(kEvilAbsolutePath);
+    Player player;
+    player.main().playerskin = u"default"_s;
+    const QStringList before = listing(player.folder.path());
+    const int navigations = player.browser().navigations.size();
+
+    player.main().ImportSkin(server_->base() + u"/skins/evil.zip"_s);
+
+    QCOMPARE(player.fakes.dialogs.messages.size(), 1);
+    const test::MessageShown& shown = player.fakes.dialogs.messages.first();
+    QVERIFY2(shown.text.contains(u"was not extracted"_s), qPrintable(shown.text));
+    QCOMPARE(shown.icon, MessageIcon::None);
+    QCOMPARE(shown.title, u"Lyravo Player"_s);
+    // Nothing at all was written, inside the skins folder or out of it.
+    QCOMPARE(listing(player.folder.path()), before);
+    QVERIFY(!QFileInfo::exists(kEvilAbsolutePath));
+    QVERIFY(!QFileInfo::exists(player.folder.file(u"skins/evil"_s)));
+    QCOMPARE(player.main().playerskin, u"default"_s);
+    QCOMPARE(player.browser().navigations.size(), navigations + 1);
+    QCOMPARE(cachedFiles(), QStringList());
+}
+
+void TestSkinInstallServer::missingArchiveIsReported() {
+    Player player;
+    player.main().playerskin = u"default"_s;
+    const QString skinId = player.main().navigatestring;
+    const int navigations = player.browser().navigations.size();
+
+    player.main().ImportSkin(server_->base() + u"/skins/nothere.zip"_s);
+
+    QCOMPARE(player.fakes.dialogs.messages.size(), 1);
+    const test::MessageShown& shown = player.fakes.dialogs.messages.first();
+    QCOMPARE(shown.text, u"Could not complete installation."_s);
+    QCOMPARE(shown.icon, MessageIcon::Critical);
+    QCOMPARE(shown.title, u"Error"_s);
+    QCOMPARE(player.main().playerskin, u"default"_s);
+    QCOMPARE(player.main().navigatestring, skinId);
+    QCOMPARE(player.browser().navigations.size(), navigations);
+    QCOMPARE(cachedFiles(), QStringList());
+}
+
+QTEST_MAIN(TestSkinInstallServer)
+#include "tst_skininstall_server.moc"

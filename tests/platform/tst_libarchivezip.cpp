@@ -1,0 +1,237 @@
+#include "platform/libarchivezip.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace lyravo;
+
+namespace {
+
+struct ZipEntry {
+    enum Kind { File, Folder, Symlink };
+    QString name;
+    Kind kind = File;
+    QByteArray content; // a symbolic link's target
+};
+
+la_ssize_t appendBytes(archive*, void* target, const void* buffer, size_t length) {
+    static_cast<QByteArray*>(target)->append(static_cast<const char*>(buffer),
+                                             static_cast<qsizetype>(length));
+    return static_cast<la_ssize_t>(length);
+}
+
+// A zip written by libarchive's own writer, entries exactly as given.
+QByteArray zipOf(const QList<ZipEntry>& entries) {
+    QByteArray bytes;
+    std::unique_ptr<archive, decltype(&archive_write_free)> zip(archive_write_new(),
+                                                                &archive_write_free);
+    archive_write_set_format_zip(zip.get());
+    archive_write_set_bytes_per_block(zip.get(), 0);
+    archive_write_open(zip.get(), &bytes, nullptr, &appendBytes, nullptr);
+    for (const ZipEntry& e : entries) {
+        std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(),
+                                                                            &archive_entry_free);
+        const QByteArray name = e.name.toUtf8();
+        archive_entry_set_pathname(entry.get(), name.constData());
+        archive_entry_set_filetype(entry.get(), e.kind == ZipEntry::Folder    ? AE_IFDIR
+                                                : e.kind == ZipEntry::Symlink ? AE_IFLNK
+                                                                              : AE_IFREG);
+        archive_entry_set_perm(entry.get(), e.kind == ZipEntry::File ? 0644 : 0755);
+        if (e.kind == ZipEntry::Symlink)
+            archive_entry_set_symlink(entry.get(), e.content.constData());
+        const QByteArray data = e.kind == ZipEntry::File ? e.content : QByteArray();
+        archive_entry_set_size(entry.get(), data.size());
+        archive_write_header(zip.get(), entry.get());
+        archive_write_data(zip.get(), data.constData(), static_cast<size_t>(data.size()));
+    }
+    archive_write_close(zip.get());
+    return bytes;
+}
+
+// Text that deflate cannot shrink much, so its compressed data fills most of the archive.
+QByteArray noise(int size) {
+    QByteArray bytes;
+    quint32 state = 12345;
+    for (int i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes.append(static_cast<char>('a' + (state >> 16) % 26));
+    }
+    return bytes;
+}
+
+// Every file and link below `folder`, as "path=content" and "path->target", sorted.
+QStringList listing(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        const QString relative = QDir(folder).relativeFilePath(info.filePath());
+        if (info.isSymLink()) {
+            found.append(relative + u"->" + info.symLinkTarget());
+        } else {
+            QFile file(info.filePath());
+            file.open(QIODevice::ReadOnly);
+            found.append(relative + u'=' + QString::fromUtf8(file.readAll()));
+        }
+    }
+    found.sort();
+    return found;
+}
+
+// Makes the archive's bytes; given the folder that holds the destination, so that an
+// entry can aim at an absolute path next to it.
+using ArchiveMaker = std::function<QByteArray(const QString& root)>;
+
+const QList<ZipEntry> kGoodSkin = {
+    {u"blue/"_s, ZipEntry::Folder, {}},
+    {u"blue/settings.ini"_s, ZipEntry::File, "[skin]\r\n"},
+    {u"blue/pictures/play.bmp"_s, ZipEntry::File, "BM play"},
+    {u"loose/without/folder/entry.txt"_s, ZipEntry::File, "loose"},
+    {u"old/replace.txt"_s, ZipEntry::File, "new"},
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ArchiveMaker)
+
+class TestLibarchiveZip : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void extractsOnlyBelowTheFolder_data();
+    void extractsOnlyBelowTheFolder();
+    void makesAMissingFolder();
+    void missingArchiveGivesMessage();
+};
+
+void TestLibarchiveZip::extractsOnlyBelowTheFolder_data() {
+    QTest::addColumn<ArchiveMaker>("makeArchive");
+    // Empty: the extraction succeeds; otherwise a part of the message it must give.
+    QTest::addColumn<QString>("messagePart");
+    // What the destination holds afterwards; it held "old/replace.txt=old" before.
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList untouched{u"old/replace.txt=old"_s};
+    const auto archiveOf = [](const QList<ZipEntry>& entries) {
+        return ArchiveMaker([entries](const QString&) { return zipOf(entries); });
+    };
+    const auto withGoodSkin = [](QList<ZipEntry> attack) {
+        return ArchiveMaker([attack](const QString& root) {
+            QList<ZipEntry> entries = kGoodSkin;
+            for (ZipEntry entry : attack) {
+                entry.name.replace(u"@ROOT@"_s, root);
+                entries.append(entry);
+            }
+            return zipOf(entries);
+        });
+    };
+
+    QTest::newRow("files and folders, existing file replaced")
+        << archiveOf(kGoodSkin) << QString()
+        << QStringList{u"blue/pictures/play.bmp=BM play"_s, u"blue/settings.ini=[skin]\r\n"_s,
+                       u"loose/without/folder/entry.txt=loose"_s, u"old/replace.txt=new"_s};
+    QTest::newRow("empty archive") << archiveOf({}) << QString() << untouched;
+    QTest::newRow("../ entry") << withGoodSkin({{u"../outside.txt"_s, ZipEntry::File, "x"}})
+                               << u"\"../outside.txt\" would lie outside"_s << untouched;
+    QTest::newRow(".. step inside a path")
+        << withGoodSkin({{u"blue/../../outside.txt"_s, ZipEntry::File, "x"}})
+        << u"\"blue/../../outside.txt\" would lie outside"_s << untouched;
+    QTest::newRow("absolute path") << withGoodSkin({{u"@ROOT@/outside.txt"_s, ZipEntry::File, "x"}})
+                                   << u"outside.txt\" would lie outside"_s << untouched;
+    QTest::newRow("link out, then a file through it")
+        << withGoodSkin({{u"blue/link"_s, ZipEntry::Symlink, "../.."},
+                         {u"blue/link/outside.txt"_s, ZipEntry::File, "x"}})
+        << u"\"blue/link\" is a link"_s << untouched;
+    QTest::newRow("link to an absolute path")
+        << withGoodSkin({{u"blue/passwd"_s, ZipEntry::Symlink, "/etc/passwd"}})
+        << u"\"blue/passwd\" is a link"_s << untouched;
+    QTest::newRow("folder in the way of a file")
+        << archiveOf({{u"old"_s, ZipEntry::File, "x"}}) << u"\"old\" could not be written: "_s
+        << untouched;
+    QTest::newRow("not a zip") << ArchiveMaker([](const QString&) {
+        return QByteArray("<html>404 Not Found</html>");
+    }) << u"\"archive.zip\" is not a zip archive."_s
+                               << untouched;
+    QTest::newRow("empty file") << ArchiveMaker([](const QString&) { return QByteArray(); })
+                                << u"\"archive.zip\" is not a zip archive."_s << untouched;
+    QTest::newRow("damaged data") << ArchiveMaker([](const QString&) {
+        QByteArray zip = zipOf({{u"blue/settings.ini"_s, ZipEntry::File, "[skin]\r\n"},
+                                {u"blue/big.txt"_s, ZipEntry::File, noise(20000)}});
+        for (qsizetype i = zip.size() / 2; i < zip.size() / 2 + 16; ++i)
+            zip[i] = static_cast<char>(zip[i] ^ 0x5A);
+        return zip;
+    }) << u"\"archive.zip\" is damaged"_s
+                                  << untouched;
+    QTest::newRow("cut short") << ArchiveMaker([](const QString&) {
+        return zipOf({{u"blue/settings.ini"_s, ZipEntry::File, "[skin]\r\n"},
+                      {u"blue/big.txt"_s, ZipEntry::File, noise(20000)}})
+            .first(10000);
+    }) << u"\"archive.zip\" is damaged"_s
+                               << untouched;
+}
+
+void TestLibarchiveZip::extractsOnlyBelowTheFolder() {
+    QFETCH(ArchiveMaker, makeArchive);
+    QFETCH(QString, messagePart);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir root;
+    const QString destination = root.filePath(u"skins"_s);
+    const QString archivePath = root.filePath(u"archive.zip"_s);
+    QVERIFY(QDir().mkpath(destination + u"/old"));
+    QFile old(destination + u"/old/replace.txt");
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+    QFile archiveFile(archivePath);
+    QVERIFY(archiveFile.open(QIODevice::WriteOnly));
+    archiveFile.write(makeArchive(root.path()));
+    archiveFile.close();
+    const QString workingFolder = QDir::currentPath();
+
+    const QString message = LibarchiveZip().extractZip(archivePath, destination);
+
+    if (messagePart.isEmpty())
+        QCOMPARE(message, QString());
+    else
+        QVERIFY2(message.contains(messagePart), qPrintable(message));
+    QCOMPARE(listing(destination), expected);
+    // Nothing beside the destination but the archive itself.
+    QStringList outside = listing(root.path()).filter(QRegularExpression(u"^(?!skins/)"_s));
+    QCOMPARE(outside.size(), 1);
+    QVERIFY(outside.first().startsWith(u"archive.zip="_s));
+    QCOMPARE(QDir::currentPath(), workingFolder);
+}
+
+void TestLibarchiveZip::makesAMissingFolder() {
+    QTemporaryDir root;
+    const QString archivePath = root.filePath(u"blue.zip"_s);
+    QFile archiveFile(archivePath);
+    QVERIFY(archiveFile.open(QIODevice::WriteOnly));
+    archiveFile.write(zipOf({{u"blue/settings.ini"_s, ZipEntry::File, "[skin]\r\n"}}));
+    archiveFile.close();
+
+    QCOMPARE(LibarchiveZip().extractZip(archivePath, root.filePath(u"new/skins"_s)), QString());
+    QCOMPARE(listing(root.filePath(u"new/skins"_s)),
+             QStringList{u"blue/settings.ini=[skin]\r\n"_s});
+}
+
+void TestLibarchiveZip::missingArchiveGivesMessage() {
+    QTemporaryDir root;
+    const QString message =
+        LibarchiveZip().extractZip(root.filePath(u"gone.zip"_s), root.filePath(u"skins"_s));
+    QCOMPARE(message, u"\"gone.zip\" could not be opened."_s);
+    QVERIFY(!QFileInfo::exists(root.filePath(u"skins"_s)));
+}
+
+QTEST_GUILESS_MAIN(TestLibarchiveZip)
+#include "tst_libarchivezip.moc"
