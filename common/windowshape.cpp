@@ -8,7 +8,8 @@
 
 namespace lyravo {
 
-QRegion roundedRegion(const QRect& area) {
+QRegion roundedRegion(QPoint from, QPoint to) {
+    const QRect area(from, QSize(to.x() - from.x() - 1, to.y() - from.y() - 1));
     if (area.width() <= 0 || area.height() <= 0)
         return {};
     QPainterPath path;
@@ -17,8 +18,7 @@ QRegion roundedRegion(const QRect& area) {
 }
 
 void applyRoundedRegion(QWidget& window, int inset) {
-    const QRegion region =
-        roundedRegion(QRect(0, 0, window.width() - inset, window.height() - inset));
+    const QRegion region = roundedRegion({0, 0}, {window.width() - inset, window.height() - inset});
     if (!region.isEmpty())
         window.setMask(region);
 }

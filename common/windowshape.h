@@ -10,8 +10,11 @@ namespace lyravo {
 // Frameless windows are clipped to a rounded rectangle with 9 × 9 pixel corner ellipses.
 inline constexpr int kCornerEllipse = 9;
 
-// The rounded rectangle `area` (pixels) as a region.
-QRegion roundedRegion(const QRect& area);
+// The rounded rectangle between two corner points (pixels) as a region. As with the round
+// rectangles of the window system the frame art was drawn for, the far corner lies just
+// outside: (0, 0) to (w, h) leaves out the last column and row of a w × h window, which the
+// frame pieces do not cover.
+QRegion roundedRegion(QPoint from, QPoint to);
 // Clips the window to the rounded rectangle from (0, 0) to (width - inset, height - inset).
 void applyRoundedRegion(QWidget& window, int inset);
 // Lets the taskbar minimise and restore a frameless window.

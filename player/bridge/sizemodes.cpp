@@ -49,8 +49,8 @@ QPointF centredPosition(const frmMain& main) {
 
 // Rounded corners for the top band of the page and for the rest, joined.
 QRegion reducedShape(QSize pixels) {
-    return roundedRegion(QRect(0, 0, pixels.width(), 143)) +
-           roundedRegion(QRect(0, 142, pixels.width(), pixels.height() - 142));
+    return roundedRegion({0, 0}, {pixels.width(), 143}) +
+           roundedRegion({0, 142}, {pixels.width(), pixels.height()});
 }
 
 void closeMiniPlayer(frmMain& main) {

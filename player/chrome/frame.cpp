@@ -106,6 +106,10 @@ void frmMain::createFrame() {
                    QRect(place.left, frame::kButtonTop, place.size.width(), place.size.height()));
         button->raise();
     }
+    // The normal size shows the title text; the transport buttons come up with the mini
+    // player, whose closing leaves the frame this way again.
+    for (PictureBox* transport : {Picture6, Picture7, Picture8, Picture9})
+        transport->hide();
     connectFramePieces();
     connectButtons();
 }

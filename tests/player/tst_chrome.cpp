@@ -166,7 +166,8 @@ void TestChrome::layoutPassPlacesTheControls() {
     QCOMPARE(shown.player.page().log.last(), u"run checkPlayerSize()"_s);
     QVERIFY(!main.mask().isEmpty());
     QVERIFY(!main.mask().contains(QPoint(0, 0))); // rounded corner
-    QVERIFY(main.mask().contains(QPoint(999, 300)));
+    QVERIFY(main.mask().contains(QPoint(998, 300)));
+    QVERIFY(!main.mask().contains(QPoint(999, 300))); // the last column: no frame piece there
 
     // Back at the default size: the close button 30 pixels from the right edge, the page's
     // lower edge 130 twips above the window's.
@@ -185,7 +186,7 @@ void TestChrome::framePiecesStackInOrder_data() {
     QTest::newRow("bottom-right corner over bottom strip") << QPoint(700, 470) << u"Image4"_s;
     QTest::newRow("size grip over bottom-right corner") << QPoint(792, 472) << u"Image9"_s;
     QTest::newRow("title text over top strip") << QPoint(117, 16) << u"Label1"_s;
-    QTest::newRow("button over corner") << QPoint(95, 7) << u"Picture7"_s;
+    QTest::newRow("button over corner") << QPoint(700, 8) << u"Picture5"_s;
     QTest::newRow("top strip over edges") << QPoint(400, 3) << u"Image6"_s;
 }
 
