@@ -24,7 +24,8 @@ public:
         fileDialogs.append(settings);
         return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
     }
-    QString pickFolder(const QString&) override {
+    QString pickFolder(const QString& title) override {
+        folderPickers.append(title);
         return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
     }
     MessageAnswer messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
@@ -37,6 +38,7 @@ public:
     QStringList textAnswers;
     QList<MessageAnswer> messageAnswers;
     QList<FileDialogSettings> fileDialogs; // every open and save dialog shown, in order
+    QStringList folderPickers;             // the title of every folder picker shown
     QList<MessageShown> messages;
 };
 
