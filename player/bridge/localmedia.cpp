@@ -111,21 +111,33 @@ std::optional<FolderLists> scanFolder(const QString& importdir,
                                       const std::function<bool()>& continueLargeFolder) {
     // The listing is taken whole and then only read: a folder that changes or vanishes
     // meanwhile cannot stall or derail the scan.
-    const QStringList files = listFolderFiles(importdir);
-    // URLEncode works byte by byte, so the common start is encoded once.
-    const QString urlStart = fileUrl(importdir);
-    FolderLists lists;
+    return folderLists(importdir, listFolderFiles(importdir), continueLargeFolder);
+}
+
+std::optional<FolderLists> folderLists(const QString& importdir, const QStringList& files,
+                                       const std::function<bool()>& continueLargeFolder) {
+    // Each entry is encoded on its own: a name holding the marker keeps it encoded.
+    QStringList encodedNames;
+    qsizetype namesSize = 0;
     int listed = 0;
     for (const QString& name : files) {
         ++listed;
         if (!isMediaFile(name))
             continue;
-        // Each entry is encoded on its own: a name holding the marker keeps it encoded.
-        const QString encodedName = URLEncode(name);
-        lists.urls += kFolderMarker + urlStart + encodedName;
-        lists.names += kFolderMarker + encodedName;
+        encodedNames.append(URLEncode(name));
+        namesSize += kFolderMarker.size() + encodedNames.constLast().size();
         if (listed == kLargeFolderFiles && !continueLargeFolder())
             return std::nullopt;
+    }
+    // URLEncode works byte by byte, so the common start is encoded once. The lists of a
+    // large folder run to megabytes: each is allocated once, at its final size.
+    const QString urlStart = fileUrl(importdir);
+    FolderLists lists;
+    lists.urls.reserve(namesSize + encodedNames.size() * urlStart.size());
+    lists.names.reserve(namesSize);
+    for (const QString& encodedName : std::as_const(encodedNames)) {
+        lists.urls += kFolderMarker + urlStart + encodedName;
+        lists.names += kFolderMarker + encodedName;
     }
     return lists;
 }

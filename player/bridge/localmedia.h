@@ -51,6 +51,9 @@ inline constexpr int kLargeFolderFiles = 75;
 // missing or cannot be read scans as empty.
 std::optional<FolderLists> scanFolder(const QString& importdir,
                                       const std::function<bool()>& continueLargeFolder);
+// The scan's work once the folder is listed: `files` are the names in listing order.
+std::optional<FolderLists> folderLists(const QString& importdir, const QStringList& files,
+                                       const std::function<bool()>& continueLargeFolder);
 
 // Commands "addfile", "openfile" and "openfolder".
 void addFile(frmMain& main, const QString& unused);
