@@ -219,7 +219,7 @@ void TestLocalMedia::importsFolder() {
     player.page().log.clear();
     player.command(u"openfolder"_s);
 
-    QCOMPARE(player.platform.dialogs.folderPickers, QStringList{u"Open folder..."_s});
+    QCOMPARE(player.platform.dialogs.folderTitles, QStringList{u"Open folder..."_s});
     QCOMPARE(player.main().importdir, dir.path() + u'/');
     const QStringList names{u"a%2Emp3"_s,
                             u"b%2Ewav"_s,
@@ -321,7 +321,7 @@ void TestLocalMedia::cancelledPickerChangesNothing() {
     player.main().importdir = u"/before/"_s;
     player.page().log.clear();
     player.command(u"openfolder"_s);
-    QCOMPARE(player.platform.dialogs.folderPickers.size(), 1);
+    QCOMPARE(player.platform.dialogs.folderTitles.size(), 1);
     QCOMPARE(player.main().importdir, u"/before/"_s);
     QCOMPARE(player.page().log.mid(2), QStringList{u"write player/detect="_s});
 }

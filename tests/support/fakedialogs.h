@@ -25,7 +25,7 @@ public:
         return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
     }
     QString pickFolder(const QString& title) override {
-        folderPickers.append(title);
+        folderTitles.append(title);
         return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
     }
     MessageAnswer messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
@@ -38,8 +38,8 @@ public:
     QStringList textAnswers;
     QList<MessageAnswer> messageAnswers;
     QList<FileDialogSettings> fileDialogs; // every open and save dialog shown, in order
-    QStringList folderPickers;             // the title of every folder picker shown
     QList<MessageShown> messages;
+    QStringList folderTitles; // every folder picker shown, by its prompt
 };
 
 } // namespace lyravo::test
