@@ -4,6 +4,7 @@
 #include "player/startup/frmSplashscreen.h"
 #include "player/windows/Console.h"
 #include "player/windows/Dialog.h"
+#include "player/windows/Form10.h"
 #include "player/windows/Form4.h"
 #include "player/windows/Form6.h"
 #include "player/windows/Form8.h"
@@ -64,6 +65,10 @@ Form8& Forms::form8() {
 
 Form9& Forms::form9() {
     return window<Form9>(u"Form9");
+}
+
+Form10& Forms::form10() {
+    return window<Form10>(u"Form10");
 }
 
 Dialog& Forms::dialog() {

@@ -17,6 +17,7 @@ class Form4;
 class Form6;
 class Form8;
 class Form9;
+class Form10;
 class frmMain;
 class frmSplashscreen;
 
@@ -46,6 +47,7 @@ public:
     Form6& form6();
     Form8& form8();
     Form9& form9();
+    Form10& form10();
     Dialog& dialog();
     Console& console();
 

@@ -249,6 +249,54 @@ function oneFieldOfLine(value) {
     return asText(value).replace(/[\t\r\n]/g, ' ');
 }
 
+// Undoes the host's URL encoding for display: "+" is a blank, "%" and one or two upper-case
+// hex digits are a byte of UTF-8 text. Codes below 16 have a single digit, so "%A" followed
+// by a hex digit is ambiguous; two digits are taken where they fit the UTF-8 text.
+function decodeHostText(text) {
+    var s = asText(text);
+    var bytes = [];
+    var pending = 0; // continuation bytes the current UTF-8 character still needs
+    var isHex = function (c) {
+        return /^[0-9A-F]$/.test(c);
+    };
+    for (var i = 0; i < s.length; i++) {
+        var c = s.charAt(i);
+        var codes;
+        if (c === '+') {
+            codes = [32];
+        } else if (c === '%' && isHex(s.charAt(i + 1))) {
+            var two = isHex(s.charAt(i + 2)) ? parseInt(s.substr(i + 1, 2), 16) : -1;
+            var fits = pending > 0
+                ? two >= 0x80 && two < 0xc0
+                : two >= 0 && (two < 0x80 || (two >= 0xc2 && two < 0xf5));
+            if (fits) {
+                codes = [two];
+                i += 2;
+            } else {
+                codes = [parseInt(s.charAt(i + 1), 16)];
+                i += 1;
+            }
+        } else {
+            codes = Array.from(new TextEncoder().encode(c));
+        }
+        codes.forEach(function (code) {
+            if (code >= 0xf0) {
+                pending = 3;
+            } else if (code >= 0xe0) {
+                pending = 2;
+            } else if (code >= 0xc0) {
+                pending = 1;
+            } else if (code >= 0x80 && pending > 0) {
+                pending -= 1;
+            } else {
+                pending = 0;
+            }
+            bytes.push(code);
+        });
+    }
+    return new TextDecoder('utf-8').decode(new Uint8Array(bytes));
+}
+
 function playlistEntry(title, url) {
     return { title: oneFieldOfLine(title), url: oneFieldOfLine(url) };
 }
@@ -364,12 +412,16 @@ function showPlaylist() {
 // argumentOf computes it when the command is sent instead of reading an input.
 var PAGE_COMMANDS = [
     { word: 'message', argumentLabel: 'text', defaultArgument: 'Hello from the page' },
+    { word: 'openfolder' },
     { word: 'url', argumentLabel: 'address', defaultArgument: 'https://example.org/' },
-    { word: 'addfavoritechannel', argumentLabel: 'channel' },
-    { word: 'addfavoritestation', argumentLabel: 'station' },
+    { word: 'addfavoritechannel', argumentLabel: 'channel', defaultArgument: 'Lyravo "Live"' },
+    { word: 'addfavoritestation', argumentLabel: 'station', defaultArgument: "Radio 'One' FM" },
     { word: 'encoder' },
+    { word: 'showfavorites' },
     { word: 'sethq', argumentLabel: 'value' },
     { word: 'setsync', argumentLabel: 'value' },
+    { word: 'addfile' },
+    { word: 'openfile' },
     { word: 'exit' },
     { word: 'openurl' },
     { word: 'addurl' },
@@ -633,9 +685,25 @@ function miniplayerClose() {
     record('miniplayerClose', arguments);
 }
 
-// The folder to import arrives in the "transmit" and "transmit2" fields.
+// The folder to import arrives in the "transmit" and "transmit2" fields: for each media
+// file, "::LVFolder::" and its encoded file URL in one, the marker and its encoded name in
+// the other, in the same order.
+var FOLDER_MARKER = '::LVFolder::';
+
+function folderEntries(text) {
+    var entries = asText(text).split(FOLDER_MARKER);
+    entries.shift(); // the text begins with a marker
+    return entries;
+}
+
 function makeRequestFolder() {
     record('makeRequestFolder', arguments, { fields: ['transmit', 'transmit2'] });
+    var urls = folderEntries(fieldValue('player', 'transmit'));
+    var names = folderEntries(fieldValue('player', 'transmit2'));
+    urls.forEach(function (url, index) {
+        appendToPlaylist(index < names.length ? decodeHostText(names[index]) : url, url);
+    });
+    playlistChanged();
 }
 
 function transparentMessage(msg) {
@@ -682,6 +750,7 @@ function makeRequest(kind, text) {
 
 function makeRequestImportFromResults(value) {
     record('makeRequestImportFromResults', arguments);
+    showMessage('Importing ' + asText(value));
 }
 
 function makeRequestFavorites(value) {
@@ -716,8 +785,12 @@ function setVolume(value) {
     setText('volume', String(value));
 }
 
+// The station arrives encoded by the host.
 function getStation(value) {
     record('getStation', arguments);
+    var station = decodeHostText(value);
+    setText('song-name', station);
+    showMessage('Tuning in to ' + station);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -8,12 +8,14 @@
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "player/bridge/commandchannel.h"
+#include "player/bridge/localmedia.h"
 #include "player/bridge/openurl.h"
 #include "player/bridge/playlists.h"
 #include "player/bridge/sizemodes.h"
 #include "player/bridge/skincommands.h"
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
+#include "player/windows/Form10.h"
 #include "player/windows/Form8.h"
 #include "player/windows/favorites.h"
 
@@ -87,14 +89,18 @@ using enum CommandFrame;
 // handler; a word not in the table stays in "detect" unhandled.
 constexpr std::array kCommands{
     Command{u"message", Transmit, Framed, &message},
+    Command{u"openfolder", None, Framed, &openFolder},
     Command{u"url", Transmit, Framed, &url},
     Command{u"addfavoritechannel", Transmit, Framed, &addFavoriteChannel},
     Command{u"addfavoritestation", Transmit, Framed, &addFavoriteStation},
     Command{u"encoder", None, Framed, &encoder},
+    Command{u"showfavorites", None, Framed, &showFavorites},
     Command{u"sethq", Transmit, Framed, &setHq},
     Command{u"setsync", Transmit, Framed, &setSync},
     Command{u"openskin", None, Framed, &openSkin},
     Command{u"setskin", Transmit, Framed, &setSkin},
+    Command{u"addfile", None, Framed, &addFile},
+    Command{u"openfile", None, Framed, &openFile},
     Command{u"exit", None, Unframed, &exitPlayer},
     Command{u"openurl", None, Framed, &openUrl},
     Command{u"addurl", None, Framed, &addUrl},

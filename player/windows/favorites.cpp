@@ -1,8 +1,19 @@
 #include "player/windows/favorites.h"
 
 #include "common/files.h"
+#include "common/textcodec.h"
 
 namespace lyravo {
+namespace {
+
+QByteArray favoriteLine(QStringView entry) {
+    QString line = entry.toString();
+    line.replace(u'\r', u' ');
+    line.replace(u'\n', u' ');
+    return line.toUtf8() + "\r\n";
+}
+
+} // namespace
 
 bool appendFavorite(const QString& path, QStringView entry) {
     QByteArray content;
@@ -13,10 +24,37 @@ bool appendFavorite(const QString& path, QStringView entry) {
             return false;
         content = *existing;
     }
-    QString line = entry.toString();
-    line.replace(u'\r', u' ');
-    line.replace(u'\n', u' ');
-    content += line.toUtf8() + "\r\n";
+    // Otherwise the new entry would be glued to the last one.
+    if (!content.isEmpty() && !content.endsWith('\n') && !content.endsWith('\r'))
+        content += "\r\n";
+    content += favoriteLine(entry);
+    return writeFileAtomically(path, content);
+}
+
+QStringList parseFavorites(const QByteArray& content) {
+    QStringList entries;
+    const qsizetype size = content.size();
+    qsizetype start = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && content[end] != '\r' && content[end] != '\n')
+            ++end;
+        entries.append(decodeText(content.sliced(start, end - start)));
+        if (end + 1 < size && content[end] == '\r' && content[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+    return entries;
+}
+
+QStringList readFavorites(const QString& path) {
+    return parseFavorites(readFile(path).value_or(QByteArray()));
+}
+
+bool writeFavorites(const QString& path, const QStringList& entries) {
+    QByteArray content;
+    for (const QString& entry : entries)
+        content += favoriteLine(entry);
     return writeFileAtomically(path, content);
 }
 

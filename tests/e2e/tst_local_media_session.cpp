@@ -1,0 +1,121 @@
+// Local media and favourites against the real reference page in the web engine: what the
+// host sends must arrive in the page's playlist and player as the user picked it. Only the
+// dialogs are scripted.
+
+#include "common/urlcode.h"
+#include "platform/page.h"
+#include "platform/realplatform.h"
+#include "player/forms.h"
+#include "player/startup/frmMain.h"
+#include "player/startup/frmSplashscreen.h"
+#include "player/windows/Form10.h"
+#include "tests/support/referenceserver.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/webenginetest.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace lyravo;
+
+namespace {
+
+constexpr int kStartTimeout = 60000;
+constexpr int kCommandTimeout = 10000;
+const QString kPlayer = u"player"_s;
+
+// The value of a script expression in the page, passed back through a hidden field.
+QString evaluate(Page& page, const QString& expression) {
+    page.runScript(u"(function(){var f=document.forms.player;if(!f)return;"
+                   u"var e=f.elements.e2e;if(!e){e=document.createElement('input');"
+                   u"e.type='hidden';e.name='e2e';f.appendChild(e);}"
+                   u"e.value=String(" +
+                   expression + u");})()");
+    return page.readField(kPlayer, u"e2e"_s);
+}
+
+QString playlistTitles(Page& page) {
+    return evaluate(page, u"playlist.map(function(e){return e.title}).join('|')"_s);
+}
+
+} // namespace
+
+class TestLocalMediaSession : public QObject {
+    Q_OBJECT
+public:
+    explicit TestLocalMediaSession(const test::TestProgramFolder& folder)
+        : folder_(folder) {}
+
+private Q_SLOTS:
+    void filesFoldersAndFavoritesReachThePage();
+
+private:
+    const test::TestProgramFolder& folder_;
+};
+
+void TestLocalMediaSession::filesFoldersAndFavoritesReachThePage() {
+    test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN), folder_.file(u"server.log"_s));
+    QVERIFY(server.isRunning());
+    folder_.write(u"install.ini"_s, server.installSettings());
+    folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\n");
+    folder_.addSkin(u"default"_s);
+    folder_.write(u"My Lyravo Playlists/.keep"_s, QByteArray());
+    folder_.write(u"stationfavs.lyv"_s, "Radio 'One' FM\r\n");
+
+    RealPlatform real(u"Lyravo Player"_s);
+    test::FakeDialogs dialogs;
+    Platform& services = real.services();
+    Platform platform{services.http,  services.sound,     dialogs,
+                      services.shell, services.processes, services.createBrowser};
+    Forms forms(platform);
+    QSignalSpy ended(&forms, &Forms::allUnloaded);
+    forms.splash().load();
+    QPointer<frmMain> main(&forms.main());
+    QVERIFY2(QTest::qWaitFor([&] { return !main || main->isVisible(); }, kStartTimeout),
+             "the player page did not come up");
+    QVERIFY(main);
+    Page& page = main->page();
+
+    QTemporaryDir music;
+    for (const QString& name :
+         {u"b.wav"_s, u"It's 100% + \u00E9.ogg"_s, u"line\nfeed.mp3"_s, u"READ.ME"_s}) {
+        QFile file(music.path() + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    dialogs.textAnswers = {music.path()};
+    page.writeField(kPlayer, u"detect"_s, u"openfolder"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(playlistTitles(page), u"b.wav|It's 100% + \u00E9.ogg|line feed.mp3"_s,
+                              kCommandTimeout);
+    QCOMPARE(evaluate(page, u"playlist[0].url"_s),
+             u"file%3A%2F%2F"_s + URLEncode(music.path()) + u"%2Fb%2Ewav"_s);
+
+    dialogs.fileAnswers = {{u"/m/It's \"a\" \\ 100%.mp3"_s}};
+    page.writeField(kPlayer, u"detect"_s, u"addfile"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"playlist.length"_s), u"4"_s, kCommandTimeout);
+    QCOMPARE(evaluate(page, u"playlist[3].title"_s), u"Its \"a\" \\ 100%.mp3"_s);
+    QCOMPARE(evaluate(page, u"playlist[3].url"_s),
+             u"file%3A%2F%2F%2Fm%2FIt%27s+%22a%22+%5C+100%25%2Emp3"_s);
+
+    page.writeField(kPlayer, u"detect"_s, u"showfavorites"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(forms.isLoaded(u"Form10"), kCommandTimeout);
+    Form10& favorites = forms.form10();
+    favorites.List2->setCurrentRow(0);
+    favorites.Command1->click();
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"document.getElementById('song-name').textContent"_s),
+                              u"Radio 'One' FM"_s, kCommandTimeout);
+
+    main->close();
+    QVERIFY(ended.count() == 1 || ended.wait(10000));
+}
+
+int main(int argc, char* argv[]) {
+    return test::runWebEngineTest<TestLocalMediaSession>(argc, argv);
+}
+
+#include "tst_local_media_session.moc"
