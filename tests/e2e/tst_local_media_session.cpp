@@ -71,8 +71,9 @@ void TestLocalMediaSession::filesFoldersAndFavoritesReachThePage() {
     RealPlatform real(u"Lyravo Player"_s);
     test::FakeDialogs dialogs;
     Platform& services = real.services();
-    Platform platform{services.http,  services.sound,     dialogs,
-                      services.shell, services.processes, services.createBrowser};
+    Platform platform{services.http,      services.sound,     dialogs,
+                      services.shell,     services.processes, services.createBrowser,
+                      services.downloads, services.archive};
     Forms forms(platform);
     QSignalSpy ended(&forms, &Forms::allUnloaded);
     forms.splash().load();

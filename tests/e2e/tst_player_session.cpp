@@ -79,7 +79,7 @@ void TestPlayerSession::runsAndKeepsItsPlaylist() {
         QVERIFY2(main, "the player page did not come up");
         Page& page = main->page();
         QCOMPARE(hostCallNames(page), u"loadHandler,createPlaylist1,defaultPlaymode,"
-                                      u"checkPlayerSize,languageSet,checkFlash"_s);
+                                      u"checkPlayerSize,languageSet,checkPlayerSize,checkFlash"_s);
         QCOMPARE(evaluate(page, u"window.languageScript"_s), u"ran"_s);
         QVERIFY(!forms.isLoaded(u"frmSplashscreen"));
 

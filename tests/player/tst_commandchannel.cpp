@@ -61,12 +61,27 @@ void TestCommandChannel::tableKeepsItsOrder() {
     QStringList words;
     for (const Command& command : commandTable())
         words.append(command.word.toString());
-    QCOMPARE(words,
-             (QStringList{u"message"_s, u"openfolder"_s, u"url"_s, u"addfavoritechannel"_s,
-                          u"addfavoritestation"_s, u"encoder"_s, u"showfavorites"_s, u"sethq"_s,
-                          u"setsync"_s, u"openskin"_s, u"setskin"_s, u"addfile"_s, u"openfile"_s,
-                          u"exit"_s, u"openurl"_s, u"addurl"_s, u"playmode"_s, u"fullscreen"_s,
-                          u"saveplaylist"_s, u"recallplaylist"_s, u"resize"_s}));
+    QCOMPARE(words, (QStringList{u"message"_s,
+                                 u"openfolder"_s,
+                                 u"url"_s,
+                                 u"addfavoritechannel"_s,
+                                 u"addfavoritestation"_s,
+                                 u"encoder"_s,
+                                 u"showfavorites"_s,
+                                 u"sethq"_s,
+                                 u"setsync"_s,
+                                 u"openskin"_s,
+                                 u"setskin"_s,
+                                 u"addfile"_s,
+                                 u"openfile"_s,
+                                 u"exit"_s,
+                                 u"openurl"_s,
+                                 u"addurl"_s,
+                                 u"playmode"_s,
+                                 u"fullscreen"_s,
+                                 u"saveplaylist"_s,
+                                 u"recallplaylist"_s,
+                                 u"resize"_s}));
 }
 
 // The whole field must equal the word, in any letter case; nothing is trimmed.
