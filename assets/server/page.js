@@ -420,14 +420,18 @@ var PAGE_COMMANDS = [
     { word: 'showfavorites' },
     { word: 'sethq', argumentLabel: 'value' },
     { word: 'setsync', argumentLabel: 'value' },
+    { word: 'openskin' },
+    { word: 'setskin', argumentLabel: 'archive URL', defaultArgument: location.origin + '/skins/blue.zip' },
     { word: 'addfile' },
     { word: 'openfile' },
     { word: 'exit' },
     { word: 'openurl' },
     { word: 'addurl' },
-    { word: 'playmode', argumentLabel: 'mode', defaultArgument: 'repeat' },
+    { word: 'playmode', argumentLabel: 'mode', defaultArgument: 'youtube180' },
+    { word: 'fullscreen' },
     { word: 'saveplaylist', argumentLabel: 'current playlist', argumentOf: playlistText },
-    { word: 'recallplaylist' }
+    { word: 'recallplaylist' },
+    { word: 'resize' }
 ];
 
 var COMMAND_POLL_MS = 100;
@@ -677,12 +681,16 @@ function enlargePlayer() {
     record('enlargePlayer', arguments);
 }
 
+// The mini player shows the header and what is playing; the panes come back with the
+// normal size.
 function miniplayer() {
     record('miniplayer', arguments);
+    document.body.classList.add('mini');
 }
 
 function miniplayerClose() {
     record('miniplayerClose', arguments);
+    document.body.classList.remove('mini');
 }
 
 // The folder to import arrives in the "transmit" and "transmit2" fields: for each media

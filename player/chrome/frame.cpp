@@ -11,6 +11,7 @@
 #include "player/chrome/skinfolder.h"
 #include "player/startup/frmMain.h"
 
+#include <QFont>
 #include <QResizeEvent>
 
 namespace lyravo {
@@ -91,6 +92,11 @@ void frmMain::createFrame() {
     Image9->setCursor(Qt::SizeFDiagCursor);
     Label1->setText(QStringLiteral("Lyravo Player"));
     Label1->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192); background: transparent;"));
+    // Small and narrow, so the caption fits its 62-pixel box.
+    QFont caption = Label1->font();
+    caption.setPixelSize(10);
+    caption.setStretch(QFont::Condensed);
+    Label1->setFont(caption);
     placeTwips(*Label1, frame::kTitleText);
 
     // The page and the buttons lie above every frame piece.

@@ -1,0 +1,126 @@
+// The player on a real X display (Xvfb), once per shipped skin: the screenshot shows that
+// skin's frame around the reference page. The screenshots are kept beside the test
+// (screens/<skin>.png) for a look by eye.
+
+#include "platform/realplatform.h"
+#include "player/chrome/picturebox.h"
+#include "player/forms.h"
+#include "player/startup/frmMain.h"
+#include "player/startup/frmSplashscreen.h"
+#include "tests/support/referenceserver.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/webenginetest.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+using namespace lyravo;
+
+namespace {
+
+constexpr int kStartTimeout = 60000;
+// JPEG pieces are compared loosely.
+constexpr int kTolerance = 24;
+
+bool near(QColor shown, QColor expected) {
+    return std::abs(shown.red() - expected.red()) <= kTolerance &&
+           std::abs(shown.green() - expected.green()) <= kTolerance &&
+           std::abs(shown.blue() - expected.blue()) <= kTolerance;
+}
+
+void copyFolder(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator files(from, QDir::Files);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        QFile::copy(file, to + u'/' + QFileInfo(file).fileName());
+    }
+}
+
+QColor pictureColour(const QString& skinFolder, const QString& file, QPoint at) {
+    return QImage(skinFolder + u'/' + file).pixelColor(at);
+}
+
+} // namespace
+
+class TestSkinScreens : public QObject {
+    Q_OBJECT
+public:
+    explicit TestSkinScreens(const test::TestProgramFolder& folder)
+        : folder_(folder) {}
+
+private Q_SLOTS:
+    void showsTheSkinsFrame_data();
+    void showsTheSkinsFrame();
+
+private:
+    const test::TestProgramFolder& folder_;
+    QHash<QString, QColor> shown_; // the top strip's colour per skin
+};
+
+void TestSkinScreens::showsTheSkinsFrame_data() {
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("default") << u"default"_s;
+    QTest::newRow("blue") << u"blue"_s;
+}
+
+void TestSkinScreens::showsTheSkinsFrame() {
+    QFETCH(QString, skin);
+    QVERIFY2(QGuiApplication::platformName() == u"xcb", "runs on an X display (xvfb-run)");
+    test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN),
+                                 folder_.file(u"server-" + skin + u".log"));
+    QVERIFY(server.isRunning());
+    const QString staged = QStringLiteral(LYRAVO_STAGED_PROGRAM_DIR) + u"/skins/" + skin;
+    copyFolder(staged, folder_.file(u"skins/"_s + skin));
+    folder_.write(u"install.ini"_s, server.installSettings());
+    folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=" + skin.toUtf8() + "\r\n");
+    folder_.write(u"My Lyravo Playlists/.keep"_s, QByteArray());
+
+    RealPlatform real(u"Lyravo Player"_s);
+    Forms forms(real.services());
+    QSignalSpy ended(&forms, &Forms::allUnloaded);
+    forms.splash().load();
+    QPointer<frmMain> main(&forms.main());
+    QTRY_VERIFY_WITH_TIMEOUT(!main || main->isVisible(), kStartTimeout);
+    QVERIFY2(main, "the player page did not come up");
+    QCOMPARE(main->Skin, skin);
+    QTest::qWait(1500); // the page and the frame painted
+
+    const QRect window = main->geometry();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QString screens = QCoreApplication::applicationDirPath() + u"/screens"_s;
+    QDir().mkpath(screens);
+    screen.copy(window.adjusted(-20, -20, 20, 20)).save(screens + u'/' + skin + u".png");
+
+    // The top strip, the left edge and the close button, where the window lays them out.
+    const QColor top = screen.pixelColor(window.left() + window.width() / 2, window.top() + 3);
+    QVERIFY2(near(top, pictureColour(staged, u"framemiddletop.jpg"_s, {266, 3})),
+             qPrintable(top.name()));
+    const QColor left = screen.pixelColor(window.left() + 2, window.top() + window.height() / 2);
+    QVERIFY2(near(left, pictureColour(staged, u"frameleft.jpg"_s, {2, 178})),
+             qPrintable(left.name()));
+    const QPoint close = main->Picture2->mapToGlobal(QPoint(0, 6));
+    const QColor button = screen.pixelColor(close);
+    QVERIFY2(near(button, pictureColour(staged, u"close.bmp"_s, {0, 6})),
+             qPrintable(button.name()));
+    shown_.insert(skin, top);
+
+    main->close();
+    QVERIFY(ended.count() == 1 || ended.wait(10000));
+    if (shown_.size() == 2)
+        QVERIFY(!near(shown_.value(u"default"_s), shown_.value(u"blue"_s)));
+}
+
+int main(int argc, char* argv[]) {
+    return test::runWebEngineTest<TestSkinScreens>(argc, argv);
+}
+
+#include "tst_skin_screens.moc"
