@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <curl/curl.h>
+#include "platform/curlrequest.h"
 
 #include <chrono>
 #include <memory>
@@ -56,15 +56,6 @@ size_t writeToFile(char* data, size_t size, size_t count, void* target) {
     return static_cast<QFile*>(target)->write(data, bytes) == bytes ? size * count : 0;
 }
 
-void initialiseCurlOnce() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    Q_UNUSED(initialised);
-}
-
-struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-
 QString withCounter(const QString& name, int counter) {
     // A leading full stop starts a hidden name, not an extension.
     const qsizetype dot = name.lastIndexOf(u'.');
@@ -106,31 +97,21 @@ QString cacheFileName(const QString& url, int counter) {
 }
 
 CurlDownloads::CurlDownloads(DownloadTimeouts timeouts)
-    : timeouts_(timeouts) {
-    initialiseCurlOnce();
-}
+    : timeouts_(timeouts) {}
 
 QString CurlDownloads::downloadFile(const QString& url) {
     const QString folder = downloadCacheFolder();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    const QByteArray address = url.toUtf8();
+    const CurlHandle curl = newGetRequest(address, timeouts_.connect);
     QFile file;
     if (!curl || !openFreeCacheFile(file, folder, url))
         return {};
 
-    const QByteArray address = url.toUtf8();
     CURL* h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, address.constData());
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     // An error status ends the transfer before its body reaches the file.
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
     ReceiveWatch watch(h, timeouts_.receive);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &ReceiveWatch::progress);

@@ -183,6 +183,8 @@ private:
     void restoreNormalPictures(const QList<PictureBox*>& buttons);
 
     // The press-and-drag routine.
+    QPoint pointerTwips(const QMouseEvent& event) const;
+    QSize resizeBandTwips() const;
     void dragPress(QMouseEvent* event);
     void dragMove(QMouseEvent* event);
     void dragRelease();

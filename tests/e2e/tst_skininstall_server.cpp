@@ -26,22 +26,6 @@ namespace {
 // Where the malicious archive aims its absolute entry.
 const QString kEvilAbsolutePath = u"/tmp/lyravo-evil-absolute.txt"_s;
 
-// Every file and link below `folder`, relative, with its content, sorted.
-QStringList listing(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        QFile file(info.filePath());
-        file.open(QIODevice::ReadOnly);
-        found.append(QDir(folder).relativeFilePath(info.filePath()) + u'=' +
-                     QString::fromLatin1(file.readAll().toHex()));
-    }
-    found.sort();
-    return found;
-}
-
 QStringList cachedFiles() {
     return QDir(qEnvironmentVariable("XDG_CACHE_HOME") + u"/lyravo/downloads")
         .entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -112,7 +96,8 @@ void TestSkinInstallServer::installsTheServersSkin() {
     player.main().ImportSkin(server_->base() + u"/skins/" + name + u".zip");
 
     QCOMPARE(player.fakes.dialogs.messages.size(), 0);
-    QCOMPARE(listing(player.folder.file(u"skins/"_s + name)), listing(source.path()));
+    QCOMPARE(test::folderListing(player.folder.file(u"skins/"_s + name)),
+             test::folderListing(source.path()));
     QCOMPARE(player.main().playerskin, name);
     QCOMPARE(player.browser().navigations.size(), navigations + 1);
     QVERIFY(player.browser().navigations.last().url.endsWith(
@@ -124,7 +109,7 @@ void TestSkinInstallServer::maliciousArchiveWritesNothingOutside() {
     QFile::remove(kEvilAbsolutePath);
     Player player;
     player.main().playerskin = u"default"_s;
-    const QStringList before = listing(player.folder.path());
+    const QStringList before = test::folderListing(player.folder.path());
     const int navigations = player.browser().navigations.size();
 
     player.main().ImportSkin(server_->base() + u"/skins/evil.zip"_s);
@@ -135,7 +120,7 @@ void TestSkinInstallServer::maliciousArchiveWritesNothingOutside() {
     QCOMPARE(shown.icon, MessageIcon::None);
     QCOMPARE(shown.title, u"Lyravo Player"_s);
     // Nothing at all was written, inside the skins folder or out of it.
-    QCOMPARE(listing(player.folder.path()), before);
+    QCOMPARE(test::folderListing(player.folder.path()), before);
     QVERIFY(!QFileInfo::exists(kEvilAbsolutePath));
     QVERIFY(!QFileInfo::exists(player.folder.file(u"skins/evil"_s)));
     QCOMPARE(player.main().playerskin, u"default"_s);

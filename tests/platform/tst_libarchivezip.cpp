@@ -1,4 +1,5 @@
 #include "platform/libarchivezip.h"
+#include "tests/support/testenvironment.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -67,26 +68,6 @@ QByteArray noise(int size) {
         bytes.append(static_cast<char>('a' + (state >> 16) % 26));
     }
     return bytes;
-}
-
-// Every file and link below `folder`, as "path=content" and "path->target", sorted.
-QStringList listing(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        const QString relative = QDir(folder).relativeFilePath(info.filePath());
-        if (info.isSymLink()) {
-            found.append(relative + u"->" + info.symLinkTarget());
-        } else {
-            QFile file(info.filePath());
-            file.open(QIODevice::ReadOnly);
-            found.append(relative + u'=' + QString::fromUtf8(file.readAll()));
-        }
-    }
-    found.sort();
-    return found;
 }
 
 // Makes the archive's bytes; given the folder that holds the destination, so that an
@@ -204,9 +185,10 @@ void TestLibarchiveZip::extractsOnlyBelowTheFolder() {
         QCOMPARE(message, QString());
     else
         QVERIFY2(message.contains(messagePart), qPrintable(message));
-    QCOMPARE(listing(destination), expected);
+    QCOMPARE(lyravo::test::folderListing(destination), expected);
     // Nothing beside the destination but the archive itself.
-    QStringList outside = listing(root.path()).filter(QRegularExpression(u"^(?!skins/)"_s));
+    QStringList outside =
+        lyravo::test::folderListing(root.path()).filter(QRegularExpression(u"^(?!skins/)"_s));
     QCOMPARE(outside.size(), 1);
     QVERIFY(outside.first().startsWith(u"archive.zip="_s));
     QCOMPARE(QDir::currentPath(), workingFolder);
@@ -221,7 +203,7 @@ void TestLibarchiveZip::makesAMissingFolder() {
     archiveFile.close();
 
     QCOMPARE(LibarchiveZip().extractZip(archivePath, root.filePath(u"new/skins"_s)), QString());
-    QCOMPARE(listing(root.filePath(u"new/skins"_s)),
+    QCOMPARE(lyravo::test::folderListing(root.filePath(u"new/skins"_s)),
              QStringList{u"blue/settings.ini=[skin]\r\n"_s});
 }
 

@@ -17,19 +17,9 @@ namespace {
 
 const QString kPlayer = u"player"_s;
 
-// A player whose page is shown and polled.
-class PolledPlayer : public test::StartedPlayer {
+class PolledPlayer : public test::PolledPlayer {
 public:
-    PolledPlayer() { completePage(); }
-
-    // The page writes its command; one tick of the channel follows.
-    void command(const QString& word, const QString& argument = QString()) {
-        if (!argument.isNull())
-            page().fields.insert({kPlayer, u"transmit"_s}, argument);
-        page().fields.insert({kPlayer, u"detect"_s}, word);
-        main().Timer1_Timer();
-    }
-    QString detect() { return page().fields.value({kPlayer, u"detect"_s}); }
+    QString detect() { return field(u"detect"_s); }
 };
 
 } // namespace

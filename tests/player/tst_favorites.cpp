@@ -21,16 +21,8 @@ const QString kStations = u"stationfavs.lyv"_s;
 const QString kChannels = u"channelfavs.lyv"_s;
 
 // A player whose page is shown and polled.
-class PolledPlayer : public test::StartedPlayer {
+class PolledPlayer : public test::PolledPlayer {
 public:
-    PolledPlayer() { completePage(); }
-
-    void command(const QString& word, const QString& argument = QString()) {
-        if (!argument.isNull())
-            page().fields.insert({kPlayer, u"transmit"_s}, argument);
-        page().fields.insert({kPlayer, u"detect"_s}, word);
-        main().Timer1_Timer();
-    }
     // The page's "showfavorites".
     Form10& favorites() {
         command(u"showfavorites"_s);

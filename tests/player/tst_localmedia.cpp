@@ -17,17 +17,7 @@ namespace {
 const QString kPlayer = u"player"_s;
 const QString kMarker = u"::LVFolder::"_s;
 
-// A player whose page is shown and polled.
-class PolledPlayer : public test::StartedPlayer {
-public:
-    PolledPlayer() { completePage(); }
-
-    void command(const QString& word) {
-        page().fields.insert({kPlayer, u"detect"_s}, word);
-        main().Timer1_Timer();
-    }
-    QString field(const QString& name) { return page().fields.value({kPlayer, name}); }
-};
+using test::PolledPlayer;
 
 // Files below `root`; a name ending in "/" is a folder.
 void makeFiles(const QString& root, const QStringList& names) {

@@ -23,4 +23,15 @@ void StartedPlayer::completePage(const QString& url) {
     Q_EMIT browser().documentComplete(url);
 }
 
+void PolledPlayer::command(const QString& word, const QString& argument) {
+    if (!argument.isNull())
+        page().fields.insert({QStringLiteral("player"), QStringLiteral("transmit")}, argument);
+    page().fields.insert({QStringLiteral("player"), QStringLiteral("detect")}, word);
+    main().Timer1_Timer();
+}
+
+QString PolledPlayer::field(const QString& name) {
+    return page().fields.value({QStringLiteral("player"), name});
+}
+
 } // namespace lyravo::test

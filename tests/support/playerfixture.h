@@ -25,4 +25,16 @@ public:
     Forms forms;
 };
 
+// A started player whose page has loaded and is polled by the command channel.
+class PolledPlayer : public StartedPlayer {
+public:
+    PolledPlayer() { completePage(); }
+
+    // The page writes its command (and its argument into "transmit", unless it is null);
+    // one tick of the channel follows.
+    void command(const QString& word, const QString& argument = QString());
+    // A field of the page's form "player".
+    QString field(const QString& name);
+};
+
 } // namespace lyravo::test

@@ -3,6 +3,7 @@
 #include "common/files.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -41,6 +42,25 @@ QByteArray TestProgramFolder::read(const QString& relative) const {
 
 void TestProgramFolder::addSkin(const QString& name) const {
     write(u"skins/" + name + u"/settings.ini", "[skin]\r\n");
+}
+
+QStringList folderListing(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        const QString relative = QDir(folder).relativeFilePath(info.filePath());
+        if (info.isSymLink()) {
+            found.append(relative + u"->" + info.symLinkTarget());
+        } else {
+            QFile file(info.filePath());
+            file.open(QIODevice::ReadOnly);
+            found.append(relative + u'=' + QString::fromUtf8(file.readAll()));
+        }
+    }
+    found.sort();
+    return found;
 }
 
 void allowWebEngineAsRoot() {

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace lyravo::test {
@@ -37,6 +38,10 @@ private:
     QTemporaryDir user_;
     QByteArray savedHome_;
 };
+
+// Every file and link below `folder`, as "path=content" and "path->target" (paths relative
+// to the folder), sorted: what a test compares to see that nothing else was written.
+QStringList folderListing(const QString& folder);
 
 // The web engine's sandbox refuses to run as root; tests running as root turn it off for
 // their own process (the player never does).
