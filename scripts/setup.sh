@@ -11,7 +11,7 @@ packages=(
     cmake g++ make pkg-config ca-certificates git clang-format
     qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libgl-dev
     libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev
-    qt6-svg-dev libarchive-dev libbenchmark-dev
+    qt6-svg-dev libarchive-dev libbenchmark-dev libxcb1-dev
     xvfb xauth
     "$@"
 )

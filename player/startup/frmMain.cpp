@@ -1,6 +1,7 @@
 #include "player/startup/frmMain.h"
 
 #include "common/programfolder.h"
+#include "common/taskbar.h"
 #include "common/windowdrag.h"
 #include "common/windowshape.h"
 #include "platform/browser.h"
@@ -36,6 +37,8 @@ frmMain::frmMain(Forms& forms)
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
     connectBrowserEvents();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // The taskbar window Form6 is the player's one taskbar button.
+    keepOutOfTaskbar(*this);
     setWindowTitle(QStringLiteral("Lyravo Player"));
     twipsPerPixel_ = lyravo::twipsPerPixel(QGuiApplication::primaryScreen());
     createFrame();

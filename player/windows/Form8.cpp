@@ -1,5 +1,6 @@
 #include "player/windows/Form8.h"
 
+#include "common/taskbar.h"
 #include "common/twips.h"
 #include "common/windowshape.h"
 #include "player/forms.h"
@@ -36,6 +37,7 @@ Form8::Form8(Forms& forms)
     , forms_(forms) {
     // A tool window stays off the taskbar; showing it must not take the focus.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    keepOutOfTaskbar(*this);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Lyravo"));
     setFixedSize(kToastSize);

@@ -1,5 +1,7 @@
 #include "player/windows/pictures.h"
 
+#include "common/taskbar.h"
+
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -23,6 +25,7 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 void setUpLoadingWindow(QWidget& window) {
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    keepOutOfTaskbar(window);
     window.setWindowTitle(QStringLiteral("Loading Lyravo..."));
     window.setFixedSize(kLoadingWindowSize);
     centreOnScreen(window);

@@ -7,6 +7,7 @@
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
+#include "player/windows/Form6.h"
 #include "tests/support/referenceserver.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/webenginetest.h"
@@ -18,6 +19,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 
@@ -47,6 +51,33 @@ void copyFolder(const QString& from, const QString& to) {
 
 QColor pictureColour(const QString& skinFolder, const QString& file, QPoint at) {
     return QImage(skinFolder + u'/' + file).pixelColor(at);
+}
+
+// The names in the window's _NET_WM_STATE.
+QStringList windowStates(const QWidget& window) {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11->connection();
+    const QByteArray stateName("_NET_WM_STATE");
+    xcb_intern_atom_reply_t* state = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, stateName.size(), stateName.constData()),
+        nullptr);
+    xcb_get_property_reply_t* property = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.winId()), state->atom,
+                         XCB_ATOM_ATOM, 0, 1024),
+        nullptr);
+    QStringList names;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(property));
+    for (int i = 0; i < xcb_get_property_value_length(property) / 4; ++i) {
+        xcb_get_atom_name_reply_t* name =
+            xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atoms[i]), nullptr);
+        names.append(
+            QString::fromLatin1(xcb_get_atom_name_name(name), xcb_get_atom_name_name_length(name)));
+        std::free(name);
+    }
+    std::free(property);
+    std::free(state);
+    return names;
 }
 
 } // namespace
@@ -112,6 +143,10 @@ void TestSkinScreens::showsTheSkinsFrame() {
     QVERIFY2(near(button, pictureColour(staged, u"close.bmp"_s, {0, 6})),
              qPrintable(button.name()));
     shown_.insert(skin, top);
+
+    // The taskbar window is the player's one taskbar button.
+    QVERIFY(windowStates(*main).contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s));
+    QVERIFY(!windowStates(forms.form6()).contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s));
 
     main->close();
     QVERIFY(ended.count() == 1 || ended.wait(10000));
