@@ -94,8 +94,23 @@ function showCall(entry, maskArgs) {
     while (list.childElementCount > MAX_SHOWN_CALLS) {
         list.removeChild(list.firstElementChild);
     }
-    list.scrollTop = list.scrollHeight;
-    setText('call-count', String(hostCalls.length));
+    showCallsLater(list);
+}
+
+// Scrolling makes the browser lay the page out; during a resize drag the host calls
+// checkPlayerSize() twice a step, so the list scrolls once per frame, not once per call.
+var callsShowPending = false;
+
+function showCallsLater(list) {
+    if (callsShowPending) {
+        return;
+    }
+    callsShowPending = true;
+    requestAnimationFrame(function () {
+        callsShowPending = false;
+        list.scrollTop = list.scrollHeight;
+        setText('call-count', String(hostCalls.length));
+    });
 }
 
 function setText(id, text) {
