@@ -9,13 +9,13 @@
 #include "player/startup/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/windows/Form10.h"
+#include "tests/support/e2esession.h"
 #include "tests/support/referenceserver.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/webenginetest.h"
 
 #include <QFile>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,22 +23,12 @@
 
 using namespace Qt::StringLiterals;
 using namespace lyravo;
+using test::evaluate;
 
 namespace {
 
-constexpr int kStartTimeout = 60000;
 constexpr int kCommandTimeout = 10000;
 const QString kPlayer = u"player"_s;
-
-// The value of a script expression in the page, passed back through a hidden field.
-QString evaluate(Page& page, const QString& expression) {
-    page.runScript(u"(function(){var f=document.forms.player;if(!f)return;"
-                   u"var e=f.elements.e2e;if(!e){e=document.createElement('input');"
-                   u"e.type='hidden';e.name='e2e';f.appendChild(e);}"
-                   u"e.value=String(" +
-                   expression + u");})()");
-    return page.readField(kPlayer, u"e2e"_s);
-}
 
 QString playlistTitles(Page& page) {
     return evaluate(page, u"playlist.map(function(e){return e.title}).join('|')"_s);
@@ -76,11 +66,8 @@ void TestLocalMediaSession::filesFoldersAndFavoritesReachThePage() {
                       services.downloads, services.archive};
     Forms forms(platform);
     QSignalSpy ended(&forms, &Forms::allUnloaded);
-    forms.splash().load();
-    QPointer<frmMain> main(&forms.main());
-    QVERIFY2(QTest::qWaitFor([&] { return !main || main->isVisible(); }, kStartTimeout),
-             "the player page did not come up");
-    QVERIFY(main);
+    frmMain* main = test::startPlayer(forms);
+    QVERIFY2(main, "the player page did not come up");
     Page& page = main->page();
 
     QTemporaryDir music;

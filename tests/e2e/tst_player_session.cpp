@@ -7,44 +7,27 @@
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
+#include "tests/support/e2esession.h"
 #include "tests/support/referenceserver.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/webenginetest.h"
 
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace lyravo;
+using test::evaluate;
+using test::startPlayer;
 
 namespace {
 
-constexpr int kStartTimeout = 60000;
+constexpr int kStartTimeout = test::kPageStartTimeoutMs;
 const QString kPlayer = u"player"_s;
 const QString kSong = u"Song\tfile%3A%2F%2F%2Fmusic%2Fa%2Emp3"_s;
 
-// The value of a script expression in the page, passed back through a hidden field.
-QString evaluate(Page& page, const QString& expression) {
-    page.runScript(u"(function(){var f=document.forms.player;if(!f)return;"
-                   u"var e=f.elements.e2e;if(!e){e=document.createElement('input');"
-                   u"e.type='hidden';e.name='e2e';f.appendChild(e);}"
-                   u"e.value=String(" +
-                   expression + u");})()");
-    return page.readField(kPlayer, u"e2e"_s);
-}
-
 QString hostCallNames(Page& page) {
     return evaluate(page, u"hostCalls.map(function(c){return c.name}).join(',')"_s);
-}
-
-// Starts the player and waits until its page has been initialised and the window shows.
-frmMain* startPlayer(Forms& forms) {
-    forms.splash().load();
-    QPointer<frmMain> main(&forms.main());
-    if (!QTest::qWaitFor([&] { return !main || main->isVisible(); }, kStartTimeout))
-        return nullptr;
-    return main;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "player/startup/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/windows/Form6.h"
+#include "tests/support/e2esession.h"
 #include "tests/support/referenceserver.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/webenginetest.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,7 +30,6 @@ using namespace lyravo;
 
 namespace {
 
-constexpr int kStartTimeout = 60000;
 // JPEG pieces are compared loosely.
 constexpr int kTolerance = 24;
 
@@ -118,9 +117,7 @@ void TestSkinScreens::showsTheSkinsFrame() {
     RealPlatform real(u"Lyravo Player"_s);
     Forms forms(real.services());
     QSignalSpy ended(&forms, &Forms::allUnloaded);
-    forms.splash().load();
-    QPointer<frmMain> main(&forms.main());
-    QTRY_VERIFY_WITH_TIMEOUT(!main || main->isVisible(), kStartTimeout);
+    frmMain* main = test::startPlayer(forms);
     QVERIFY2(main, "the player page did not come up");
     QCOMPARE(main->Skin, skin);
     QTest::qWait(1500); // the page and the frame painted
