@@ -28,6 +28,12 @@ constexpr MiniLayout kMiniLayouts[] = {
     {u"asx", {4800, 1500}, {4900, 2100}, false},
 };
 
+QRect placeInCorner(const MiniLayout& layout, QSize screen) {
+    return QRect(QPoint(screen.width() - layout.cornerGap.width(),
+                        screen.height() - layout.cornerGap.height()),
+                 layout.size);
+}
+
 const MiniLayout* miniLayout(const QString& playmode) {
     for (const MiniLayout& layout : kMiniLayouts)
         if (playmode.compare(layout.playmode, Qt::CaseInsensitive) == 0)
@@ -89,9 +95,9 @@ void openMiniPlayer(frmMain& main, const MiniLayout& layout) {
     main.page().runScript(scriptCall(u"miniplayer"));
     showWithoutActivating(main, true);
     main.enlargelock = QStringLiteral("true");
-    const std::optional<QRect> place =
-        miniPlayerGeometry(main.playmode, {main.ScreenWidth.toInt(), main.ScreenHeight.toInt()});
-    main.moveTwips(place->left(), place->top());
+    const QRect place =
+        placeInCorner(layout, {main.ScreenWidth.toInt(), main.ScreenHeight.toInt()});
+    main.moveTwips(place.left(), place.top());
 }
 
 } // namespace
@@ -100,9 +106,7 @@ std::optional<QRect> miniPlayerGeometry(const QString& playmode, QSize screen) {
     const MiniLayout* layout = miniLayout(playmode);
     if (!layout)
         return std::nullopt;
-    return QRect(QPoint(screen.width() - layout->cornerGap.width(),
-                        screen.height() - layout->cornerGap.height()),
-                 layout->size);
+    return placeInCorner(*layout, screen);
 }
 
 // Opens the mini player for the announced kind of media, or closes it while it is locked

@@ -6,7 +6,6 @@
 #include "platform/platform.h"
 #include "player/chrome/skinfolder.h"
 #include "player/startup/frmMain.h"
-#include "player/startup/startpage.h"
 
 namespace lyravo {
 namespace {
@@ -16,10 +15,9 @@ bool isBelowSkinsFolder(const QString& path) {
     return QString(path + u'/').contains(u"/skins/", Qt::CaseInsensitive);
 }
 
-void reloadWithSkin(frmMain& main, const QString& skinPath, const QString& name) {
-    main.navigatestring = skinFolderId(skinPath);
+void useSkin(frmMain& main, const QString& skinPath, const QString& name) {
     main.playerskin = name;
-    main.navigateToStart();
+    main.reloadWithSkin(skinPath);
 }
 
 } // namespace
@@ -42,7 +40,7 @@ void openSkin(frmMain& main, const QString&) {
                            QString());
         return;
     }
-    reloadWithSkin(main, path, path.mid(path.lastIndexOf(u'/') + 1));
+    useSkin(main, path, path.mid(path.lastIndexOf(u'/') + 1));
 }
 
 QString skinNameFromArchiveUrl(const QString& archiveUrl) {
@@ -57,7 +55,7 @@ QString skinNameFromArchiveUrl(const QString& archiveUrl) {
 void setSkin(frmMain& main, const QString& archiveUrl) {
     const QString name = skinNameFromArchiveUrl(archiveUrl);
     if (isUsableSkin(programFolder(), name)) {
-        reloadWithSkin(main, skinFolder(programFolder(), name), name);
+        useSkin(main, skinFolder(programFolder(), name), name);
         return;
     }
     Dialogs& dialogs = main.platform().dialogs;

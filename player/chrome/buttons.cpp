@@ -109,9 +109,7 @@ void frmMain::toggleMaximized(bool tellPage) {
     hide();
     if (maximize.compare(u"false", Qt::CaseInsensitive) != 0) {
         resizeTwips(playerwidth, playerheight);
-        const QRect window = geometryTwips();
-        moveTwips((ScreenWidth.toDouble() - window.width()) / 2,
-                  (ScreenHeight.toDouble() - window.height()) / 2);
+        centreOnScreen();
         maximize = QStringLiteral("false");
         if (tellPage)
             page().runScript(scriptCall(u"reducePlayer"));

@@ -9,7 +9,6 @@
 #include "platform/platform.h"
 #include "player/chrome/skinfolder.h"
 #include "player/startup/frmMain.h"
-#include "player/startup/startpage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -66,8 +65,7 @@ void frmMain::ImportSkin(const QString& url) {
         return;
     }
     playerskin = isUsableSkin(programFolder(), *name) ? *name : QString::fromUtf16(kDefaultSkin);
-    navigatestring = skinFolderId(skinFolder(programFolder(), playerskin));
-    navigateToStart();
+    reloadWithSkin(skinFolder(programFolder(), playerskin));
 }
 
 } // namespace lyravo

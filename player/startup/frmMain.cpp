@@ -132,6 +132,11 @@ QString frmMain::startHeader() const {
     return lyravo::startHeader(clientToken_);
 }
 
+void frmMain::reloadWithSkin(const QString& skinPath) {
+    navigatestring = skinFolderId(skinPath);
+    navigateToStart();
+}
+
 void frmMain::navigateToStart() {
     browser_->navigate(startUrl(), startHeader());
 }

@@ -46,6 +46,8 @@ public:
     QString startUrl() const;
     QString startHeader() const;
     void navigateToStart();
+    // Hands the page the skin folder at `skinPath` and loads the start page again with it.
+    void reloadWithSkin(const QString& skinPath);
 
     // Downloads the URL into the download cache: the cached file's full path, or the empty
     // text when the download failed.
