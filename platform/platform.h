@@ -10,7 +10,9 @@ class Browser;
 class Dialogs;
 class Downloads;
 class Http;
+class Mailbox;
 class Processes;
+class Registry;
 class Shell;
 class Sound;
 
@@ -26,6 +28,8 @@ struct Platform {
     std::function<std::unique_ptr<Browser>()> createBrowser;
     Downloads& downloads;
     Archive& archive;
+    Mailbox& mailbox;
+    Registry& registry;
 };
 
 } // namespace lyravo

@@ -9,6 +9,7 @@ RealPlatform::RealPlatform(const QString& applicationTitle)
     , platform_{http_,      sound_,
                 dialogs_,   shell_,
                 processes_, [] { return std::unique_ptr<Browser>(new WebEngineBrowser); },
-                downloads_, archive_} {}
+                downloads_, archive_,
+                mailbox_,   registry_} {}
 
 } // namespace lyravo

@@ -2,7 +2,9 @@
 
 #include "platform/curldownloads.h"
 #include "platform/curlhttp.h"
+#include "platform/keystoreregistry.h"
 #include "platform/libarchivezip.h"
+#include "platform/localmailbox.h"
 #include "platform/platform.h"
 #include "platform/procprocesses.h"
 #include "platform/qtdialogs.h"
@@ -26,6 +28,8 @@ private:
     ProcProcesses processes_;
     CurlDownloads downloads_;
     LibarchiveZip archive_;
+    LocalMailbox mailbox_;
+    KeyStoreRegistry registry_;
     Platform platform_;
 };
 

@@ -63,7 +63,8 @@ void TestLocalMediaSession::filesFoldersAndFavoritesReachThePage() {
     Platform& services = real.services();
     Platform platform{services.http,      services.sound,     dialogs,
                       services.shell,     services.processes, services.createBrowser,
-                      services.downloads, services.archive};
+                      services.downloads, services.archive,   services.mailbox,
+                      services.registry};
     Forms forms(platform);
     QSignalSpy ended(&forms, &Forms::allUnloaded);
     frmMain* main = test::startPlayer(forms);

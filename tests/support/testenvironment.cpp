@@ -14,9 +14,12 @@ namespace lyravo::test {
 TestProgramFolder::TestProgramFolder()
     : savedHome_(qgetenv("LYRAVO_HOME")) {
     qputenv("LYRAVO_HOME", home_.path().toUtf8());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         const QString folder = user_.path() + u'/' + QString::fromLatin1(name);
         QDir().mkpath(folder);
+        // The runtime folder must be the user's alone, or Qt and the mailbox refuse it.
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv(name, folder.toUtf8());
     }
 }
@@ -80,6 +83,8 @@ FakePlatform::FakePlatform()
                     return std::unique_ptr<Browser>(std::move(browser));
                 },
                 downloads,
-                archive} {}
+                archive,
+                mailbox,
+                registry} {}
 
 } // namespace lyravo::test

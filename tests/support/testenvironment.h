@@ -6,7 +6,9 @@
 #include "tests/support/fakedialogs.h"
 #include "tests/support/fakedownloads.h"
 #include "tests/support/fakehttp.h"
+#include "tests/support/fakemailbox.h"
 #include "tests/support/fakeprocesses.h"
+#include "tests/support/fakeregistry.h"
 #include "tests/support/fakeshell.h"
 #include "tests/support/fakesound.h"
 
@@ -62,6 +64,8 @@ public:
     FakeProcesses processes;
     FakeDownloads downloads;
     FakeArchive archive;
+    FakeMailbox mailbox;
+    FakeRegistry registry;
 
 private:
     QList<FakeBrowser*> browsers_;

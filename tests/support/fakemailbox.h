@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/mailbox.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+namespace lyravo::test {
+
+class FakeMailbox final : public Mailbox {
+public:
+    qint64 handle() override { return ownHandle; }
+    bool send(qint64 handle, const QString& text) override {
+        sent.append({handle, text});
+        return onSend ? onSend(handle, text) : handle != 0;
+    }
+    QList<PartnerWindow> partnerWindows() override { return windows; }
+    void setPartnerProperty(qint64 mailbox) override {
+        property = mailbox;
+        propertyHistory.append(mailbox);
+    }
+    void setPartnerReady() override { ready = true; }
+
+    // A text arrives from another program.
+    void receive(const QString& text) { Q_EMIT textReceived(text); }
+
+    qint64 ownHandle = 4242;
+    QList<PartnerWindow> windows; // what partnerWindows() lists
+    QList<std::pair<qint64, QString>> sent;
+    std::function<bool(qint64, const QString&)> onSend; // the answer; by default true for non-0
+    qint64 property = 0;
+    QList<qint64> propertyHistory;
+    bool ready = false;
+};
+
+} // namespace lyravo::test
