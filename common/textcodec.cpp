@@ -19,16 +19,51 @@ QByteArray withoutUtf8Bom(const QByteArray& bytes) {
     return bytes;
 }
 
+QChar windows1252Char(unsigned char byte) {
+    return (byte >= 0x80 && byte < 0xA0) ? QChar(kCp1252High[byte - 0x80]) : QChar(char16_t(byte));
+}
+
 QString decodeWindows1252(const QByteArray& bytes) {
     QString text;
     text.resize(bytes.size());
     QChar* out = text.data();
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        *out++ =
-            (byte >= 0x80 && byte < 0xA0) ? QChar(kCp1252High[byte - 0x80]) : QChar(char16_t(byte));
-    }
+    for (const char c : bytes)
+        *out++ = windows1252Char(static_cast<unsigned char>(c));
     return text;
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes` (no overlong forms,
+// no surrogates, nothing above U+10FFFF), or 0 when there is none.
+qsizetype utf8SequenceLength(QByteArrayView bytes) {
+    const auto lead = static_cast<unsigned char>(bytes.front());
+    if (lead < 0x80)
+        return 1;
+    qsizetype length = 0;
+    char32_t lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        lowest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length)
+        return 0;
+    char32_t code = lead & (0x7F >> length);
+    for (qsizetype i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(bytes[i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
 }
 
 } // namespace
@@ -40,6 +75,25 @@ QString decodeText(const QByteArray& bytes) {
     if (!decoder.hasError())
         return text;
     return decodeWindows1252(bytes);
+}
+
+QString decodeMixedText(const QByteArray& bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype runStart = 0; // the valid UTF-8 not yet added
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const qsizetype length = utf8SequenceLength(QByteArrayView(bytes).sliced(at));
+        if (length > 0) {
+            at += length;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.constData() + runStart, at - runStart);
+        text += windows1252Char(static_cast<unsigned char>(bytes[at]));
+        runStart = ++at;
+    }
+    text += QString::fromUtf8(bytes.constData() + runStart, at - runStart);
+    return text;
 }
 
 } // namespace lyravo

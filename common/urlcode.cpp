@@ -1,5 +1,7 @@
 #include "common/urlcode.h"
 
+#include "common/textcodec.h"
+
 namespace lyravo {
 namespace {
 
@@ -7,7 +9,42 @@ bool isAsciiAlnum(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+int hexValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
 } // namespace
+
+QString URLDecode(QStringView text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    qsizetype plainStart = 0; // characters kept as they are, added as a run (surrogate pairs)
+    const auto addPlainUpTo = [&](qsizetype end) {
+        bytes.append(text.sliced(plainStart, end - plainStart).toUtf8());
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'+') {
+            addPlainUpTo(i);
+            bytes.append(' ');
+            plainStart = i + 1;
+        } else if (text[i] == u'%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
+            addPlainUpTo(i);
+            bytes.append(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            i += 2;
+            plainStart = i + 1;
+        }
+    }
+    addPlainUpTo(text.size());
+    return decodeMixedText(bytes);
+}
 
 QString URLEncode(QStringView text) {
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -10,6 +10,10 @@ namespace lyravo {
 // zeros (so a line feed is "%A", "é" is "%C3%A9"). Full stop, hyphen, slash and the
 // like are encoded too; callers rely on that.
 QString URLEncode(QStringView text);
+// The reverse, byte by byte: "+" is a blank, "%" and two hex digits (either case) is that
+// byte, and everything else stays, a "%" without two hex digits after it included. The bytes
+// are read as UTF-8, each byte that is not part of valid UTF-8 as Windows-1252.
+QString URLDecode(QStringView text);
 
 // True when `url` is the base URL or an address below it: it begins with `base` (without
 // regard to case) and the base ends there, at a "/", "?" or "#". So "http://a.org" does

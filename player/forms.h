@@ -40,6 +40,8 @@ public:
     // The splash's lock: "false" until the first page has completed loading, "true" from
     // then on. It outlives the splash window, which is gone by the time it turns "true".
     QString sLock = QStringLiteral("false");
+    // The program's command line: its arguments after the program's name, joined by blanks.
+    QString commandLine;
 
     frmMain& main();
     frmSplashscreen& splash();

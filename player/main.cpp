@@ -17,6 +17,7 @@ int main(int argc, char* argv[]) {
 
     lyravo::RealPlatform platform(lyravo::programs::kPlayerTitle.toString());
     lyravo::Forms forms(platform.services());
+    forms.commandLine = QApplication::arguments().mid(1).join(u' ');
     QObject::connect(&forms, &lyravo::Forms::allUnloaded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     forms.splash().load();

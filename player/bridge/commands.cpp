@@ -19,7 +19,6 @@
 #include "player/windows/Form8.h"
 #include "player/windows/favorites.h"
 
-#include <QLabel>
 #include <QTimer>
 #include <QUrl>
 
@@ -28,14 +27,8 @@
 namespace lyravo {
 namespace {
 
-void showToast(frmMain& main, const QString& text) {
-    Form8& toast = main.forms().form8();
-    toast.Label1->setText(text);
-    toast.show();
-}
-
 void message(frmMain& main, const QString& text) {
-    showToast(main, text);
+    main.forms().form8().showMessage(text);
 }
 
 // Only web addresses go to the user's browser; files, scripts and bare paths do not.
@@ -49,7 +42,7 @@ void url(frmMain& main, const QString& address) {
 void addFavorite(frmMain& main, QStringView file, const QString& entry, const QString& notice) {
     appendFavorite(inProgramFolder(file), entry);
     main.page().runScript(scriptCall(u"transparentMessage", {notice}));
-    showToast(main, notice);
+    main.forms().form8().showMessage(notice);
 }
 
 void addFavoriteChannel(frmMain& main, const QString& entry) {

@@ -5,11 +5,13 @@
 #include "common/windowdrag.h"
 #include "common/windowshape.h"
 #include "platform/browser.h"
+#include "platform/mailbox.h"
 #include "platform/page.h"
 #include "platform/platform.h"
 #include "player/bridge/commandchannel.h"
 #include "player/chrome/skinfolder.h"
 #include "player/forms.h"
+#include "player/protocol/textbox.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/startup/settingsstore.h"
 #include "player/startup/startpage.h"
@@ -35,6 +37,11 @@ frmMain::frmMain(Forms& forms)
     Timer1->setInterval(kCommandPollInterval);
     commands_ = std::make_unique<CommandChannel>(*this);
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+    txtComm = new TextBox(this);
+    Text2 = new TextBox(this);
+    connect(txtComm, &TextBox::changed, this, &frmMain::txtComm_Change);
+    connect(Text2, &TextBox::changed, this, &frmMain::Text2_Change);
+    connect(&platform_.mailbox, &Mailbox::textReceived, this, &frmMain::receiveMail);
     connectBrowserEvents();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     // The taskbar window Form6 is the player's one taskbar button.
@@ -81,6 +88,7 @@ void frmMain::load() {
     install_ = readInstallSettings(programFolder());
     readSettingsIntoMembers();
     resizeBand_ = {twipsPerPixel_.x * 10, twipsPerPixel_.y * 10};
+    ConnectPartner();
     forms_.sLock = QStringLiteral("false");
     enlargelock = QStringLiteral("false");
     shapeWindow();

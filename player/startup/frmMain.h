@@ -22,6 +22,7 @@ class CommandChannel;
 class Forms;
 class Page;
 class PictureBox;
+class TextBox;
 struct Platform;
 
 // The player window: a frameless frame around the hosted browser WebBrowser1 that shows
@@ -32,7 +33,8 @@ struct Platform;
 // initialisation (pageinit.cpp), navigation events (navigation.cpp) and the unload
 // (shutdown.cpp) in the startup folder; the frame and its layout (frame.cpp), the picture
 // buttons (buttons.cpp) and dragging (dragging.cpp) in the chrome folder; the size modes
-// (sizemodes.cpp) in the bridge folder.
+// (sizemodes.cpp) in the bridge folder; the hand-off with other programs (handoff.cpp) in the
+// protocol folder.
 class frmMain final : public QWidget {
     Q_OBJECT
 public:
@@ -87,6 +89,16 @@ public:
     void resizeTwips(int width, int height);
     void moveTwips(double left, double top);
 
+    // The partner step of the start (handoff.cpp): tells the program named by "/hwnd" on the
+    // command line, or else the first player already running, this player's mailbox.
+    void ConnectPartner();
+    // The partner program's mailbox handle; 0 while there is none.
+    qint64 partnerHandle() const { return partnerHandle_; }
+    // Texts from other programs: "SetPartner:", "Confirmed:" and "misc:" (handoff.cpp).
+    void txtComm_Change(const QString& text);
+    // A lyravo: URL to carry out (protocolurl.cpp).
+    void Text2_Change(const QString& text);
+
     // Events of WebBrowser1.
     void documentComplete(const QString& url);
     void beforeNavigate(const QString& url);
@@ -107,6 +119,10 @@ public:
     const QStringList& pluginList() const { return pluginList_; }
     // True once the unload has begun: the window reacts to nothing any more.
     bool isUnloaded() const { return unloaded_; }
+
+    // The mailbox, into which other programs put their texts, and the protocol inbox.
+    TextBox* txtComm = nullptr;
+    TextBox* Text2 = nullptr;
 
     // The command channel's timer: polls the page twice a second while a page is shown.
     QTimer* Timer1 = nullptr;
@@ -202,6 +218,9 @@ private:
     void applySavedSize();
     void centreOnScreen();
 
+    // A text has arrived in this program's mailbox.
+    void receiveMail(const QString& text);
+
     void writeSettingsBack();
     void endPluginPrograms();
 
@@ -217,6 +236,7 @@ private:
     TwipsPerPixel resizeBand_;     // ten pixels, in twips
     std::optional<DragGrab> drag_; // from a press on the frame until the left button is up
     QStringList pluginList_;
+    qint64 partnerHandle_ = 0;
     bool unloaded_ = false;
 };
 

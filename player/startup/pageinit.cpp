@@ -6,6 +6,7 @@
 #include "common/urlcode.h"
 #include "common/windowshape.h"
 #include "platform/browser.h"
+#include "platform/mailbox.h"
 #include "platform/page.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
@@ -67,6 +68,8 @@ void frmMain::documentComplete(const QString& url) {
     p.runScript(scriptCall(u"checkFlash"));
     ForceFore(*this);
     Command2_Click();
+    // From now on a lyravo: URL handed over takes effect in this page.
+    platform_.mailbox.setPartnerReady();
 }
 
 // The web site's sign-in page, which the page can lead to: only a page of the web site

@@ -59,6 +59,11 @@ Form8::Form8(Forms& forms)
     Timer2->start();
 }
 
+void Form8::showMessage(const QString& text) {
+    Label1->setText(text);
+    show();
+}
+
 void Form8::placeInCorner() {
     const TwipsPerPixel perPixel = twipsPerPixel(QGuiApplication::primaryScreen());
     QSizeF screen = screenSizeInTwips(QGuiApplication::primaryScreen(), perPixel);

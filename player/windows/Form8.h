@@ -18,6 +18,9 @@ class Form8 final : public QWidget {
 public:
     explicit Form8(Forms& forms);
 
+    // Puts the text into the message and shows the toast, without waiting for it.
+    void showMessage(const QString& text);
+
     QLabel* Label1; // the message
     // "true" from load to unload, then "false".
     QString Notify;

@@ -5,6 +5,7 @@
 using namespace Qt::StringLiterals;
 
 using lyravo::isBelowBaseUrl;
+using lyravo::URLDecode;
 using lyravo::URLEncode;
 
 class TestUrlEncode : public QObject {
@@ -12,6 +13,10 @@ class TestUrlEncode : public QObject {
 private Q_SLOTS:
     void encodes_data();
     void encodes();
+    void decodes_data();
+    void decodes();
+    void decodingReversesEncoding_data();
+    void decodingReversesEncoding();
     void tellsAddressesBelowBase_data();
     void tellsAddressesBelowBase();
 };
@@ -40,6 +45,50 @@ void TestUrlEncode::encodes() {
     QFETCH(QString, text);
     QFETCH(QString, encoded);
     QCOMPARE(URLEncode(text), encoded);
+}
+
+void TestUrlEncode::decodes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("decoded");
+
+    QTest::newRow("empty stays empty") << QString() << QString();
+    QTest::newRow("plus and %20 are blanks") << u"two+words%20here"_s << u"two words here"_s;
+    QTest::newRow("encoded plus stays a plus") << u"a%2Bb"_s << u"a+b"_s;
+    QTest::newRow("either case of hex") << u"%2f%2F%3a"_s << u"//:"_s;
+    QTest::newRow("decoded once only") << u"%2541"_s << u"%41"_s;
+    QTest::newRow("percent at the end") << u"100%"_s << u"100%"_s;
+    QTest::newRow("percent and one character") << u"a%4"_s << u"a%4"_s;
+    QTest::newRow("percent and no hex digits") << u"%zz%4g%%41"_s << u"%zz%4g%A"_s;
+    QTest::newRow("NUL byte") << u"a%00b"_s << (u"a"_s + QChar(u'\0') + u"b"_s);
+    QTest::newRow("UTF-8 bytes") << u"%C3%A9t%C3%A9"_s << u"été"_s;
+    QTest::newRow("astral character") << u"%F0%9F%8E%B5"_s << u"🎵"_s;
+    QTest::newRow("Windows-1252 byte") << u"caf%E9"_s << u"café"_s;
+    QTest::newRow("Windows-1252 euro") << u"%80"_s << u"€"_s;
+    QTest::newRow("both kinds mixed") << u"%E9%C3%A9"_s << u"éé"_s;
+    QTest::newRow("encoded surrogate is not UTF-8") << u"%ED%A0%80"_s << u"í\u00A0€"_s;
+    QTest::newRow("overlong form is not UTF-8") << u"%C0%AF"_s << u"À¯"_s;
+    QTest::newRow("cut sequence") << u"%E2%82x"_s << u"â‚x"_s;
+    QTest::newRow("characters kept as they are") << u"é🎵'\\"_s << u"é🎵'\\"_s;
+    QTest::newRow("kept characters beside a 1252 byte") << u"é%E9"_s << u"éé"_s;
+}
+
+void TestUrlEncode::decodes() {
+    QFETCH(QString, text);
+    QFETCH(QString, decoded);
+    QCOMPARE(URLDecode(text), decoded);
+}
+
+void TestUrlEncode::decodingReversesEncoding_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("path") << u"/home/ann/My Music/Don't.mp3"_s;
+    // Bytes below 0x10 are encoded with one hex digit, which no decoder reads back.
+    QTest::newRow("symbols") << u"a+b&c=d%e\\~"_s;
+    QTest::newRow("non-latin") << u"Москва 東京 🎵"_s;
+}
+
+void TestUrlEncode::decodingReversesEncoding() {
+    QFETCH(QString, text);
+    QCOMPARE(URLDecode(URLEncode(text)), text);
 }
 
 void TestUrlEncode::tellsAddressesBelowBase_data() {

@@ -6,11 +6,17 @@
 namespace lyravo::test {
 
 StartedPlayer::StartedPlayer(const QByteArray& settings)
+    : StartedPlayer(settings, {}) {}
+
+StartedPlayer::StartedPlayer(const QByteArray& settings,
+                             const std::function<void(StartedPlayer&)>& beforeStart)
     : forms(platform.services()) {
     folder.addSkin(QStringLiteral("default"));
     folder.write(QStringLiteral("My Lyravo Playlists/.keep"), QByteArray());
     if (!settings.isEmpty())
         folder.write(QStringLiteral("settings.lyv"), settings);
+    if (beforeStart)
+        beforeStart(*this);
     forms.splash().load();
 }
 

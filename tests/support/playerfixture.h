@@ -4,6 +4,8 @@
 #include "player/startup/frmMain.h"
 #include "tests/support/testenvironment.h"
 
+#include <functional>
+
 namespace lyravo::test {
 
 // A player started against fake services in a private program folder: the splash has
@@ -11,6 +13,9 @@ namespace lyravo::test {
 class StartedPlayer {
 public:
     explicit StartedPlayer(const QByteArray& settings = QByteArray());
+    // Runs `beforeStart` (to script the fakes or set the command line) before the splash loads.
+    StartedPlayer(const QByteArray& settings,
+                  const std::function<void(StartedPlayer&)>& beforeStart);
 
     frmMain& main() { return forms.main(); }
     FakeBrowser& browser() { return platform.browser(); }
