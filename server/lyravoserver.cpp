@@ -426,6 +426,10 @@ int runServer(const Options& options) {
     // log is what records them, so the answer carries nothing.
     server.Get(R"(/v2/event)",
                [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+    // Searches of the page: the log records them; the answer is an empty result list.
+    server.Get(R"(/v2/search)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("[]", "application/json");
+    });
     // Skin archives, zipped on request from the skin folders beside the server.
     const std::filesystem::path skins =
         programFolder().empty() ? std::filesystem::path() : programFolder() / "skins";

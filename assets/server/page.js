@@ -767,8 +767,16 @@ function searchTabSelect() {
     record('searchTabSelect', arguments);
 }
 
+// A search goes to the server like a real page's would; the server answers an empty result.
 function makeRequest(kind, text) {
     record('makeRequest', arguments);
+    showMessage('Searching for ' + asText(text));
+    try {
+        fetch('/v2/search?kind=' + encodeURIComponent(asText(kind)) + '&q=' +
+              encodeURIComponent(asText(text))).catch(function () {});
+    } catch (e) {
+        // A page opened from disk has no server to ask.
+    }
 }
 
 function makeRequestImportFromResults(value) {

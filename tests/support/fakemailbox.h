@@ -17,7 +17,10 @@ public:
         sent.append({handle, text});
         return onSend ? onSend(handle, text) : handle != 0;
     }
-    QList<PartnerWindow> partnerWindows() override { return windows; }
+    QList<PartnerWindow> partnerWindows() override {
+        ++listings;
+        return onList ? onList() : windows;
+    }
     void setPartnerProperty(qint64 mailbox) override {
         property = mailbox;
         propertyHistory.append(mailbox);
@@ -28,7 +31,9 @@ public:
     void receive(const QString& text) { Q_EMIT textReceived(text); }
 
     qint64 ownHandle = 4242;
-    QList<PartnerWindow> windows; // what partnerWindows() lists
+    QList<PartnerWindow> windows; // what partnerWindows() lists, unless onList answers
+    std::function<QList<PartnerWindow>()> onList;
+    int listings = 0;
     QList<std::pair<qint64, QString>> sent;
     std::function<bool(qint64, const QString&)> onSend; // the answer; by default true for non-0
     qint64 property = 0;
