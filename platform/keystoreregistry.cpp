@@ -1,8 +1,408 @@
 #include "platform/keystoreregistry.h"
 
+#include "common/files.h"
+#include "common/programnames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <vector>
+
 namespace lyravo {
+namespace {
+
+Q_LOGGING_CATEGORY(lcRegistry, "lyravo.registry", QtWarningMsg)
+
+// The store file: {"version": 1, "roots": {"HKEY_CLASSES_ROOT": <key>, …}} where a key is
+// {"name": …, "values": [{"name": …, "type": "string"|"binary", "data": …}], "keys": [<key>…]}
+// and binary data is lower-case hex. Arrays keep the first spelling of each name.
+constexpr int kStoreVersion = 1;
+constexpr std::array<QStringView, 7> kRootNames = {
+    u"HKEY_CLASSES_ROOT",     u"HKEY_CURRENT_USER",   u"HKEY_LOCAL_MACHINE", u"HKEY_USERS",
+    u"HKEY_PERFORMANCE_DATA", u"HKEY_CURRENT_CONFIG", u"HKEY_DYN_DATA"};
+
+struct StoredValue {
+    QString name;
+    QString type; // "string" or "binary"
+    QString data; // binary values as hex
+    bool operator==(const StoredValue&) const = default;
+};
+
+struct StoredKey {
+    QString name;
+    std::vector<StoredValue> values;
+    std::vector<StoredKey> keys;
+};
+
+using Store = std::array<StoredKey, kRootNames.size()>;
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool isHex(const QString& text) {
+    static constexpr QStringView kDigits = u"0123456789abcdefABCDEF";
+    return text.size() % 2 == 0 &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return kDigits.contains(c); });
+}
+
+bool isAsciiLetterOrDigit(QChar c) {
+    return c.unicode() < 0x80 && c.isLetterOrNumber();
+}
+
+// --- Reading and writing the file. Anything unexpected makes the whole file unusable, so
+// that a rewrite never drops the parts we did not understand.
+
+std::optional<StoredKey> keyFromJson(const QJsonValue& json);
+
+std::optional<StoredValue> valueFromJson(const QJsonValue& json) {
+    const QJsonObject object = json.toObject();
+    const QJsonValue name = object.value(u"name");
+    const QJsonValue type = object.value(u"type");
+    const QJsonValue data = object.value(u"data");
+    if (!name.isString() || !data.isString())
+        return std::nullopt;
+    StoredValue value{name.toString(), type.toString(), data.toString()};
+    if (value.type != u"string" && !(value.type == u"binary" && isHex(value.data)))
+        return std::nullopt;
+    return value;
+}
+
+bool keysFromJson(const QJsonValue& json, std::vector<StoredKey>& keys) {
+    if (!json.isArray())
+        return false;
+    for (const QJsonValue& item : json.toArray()) {
+        std::optional<StoredKey> key = keyFromJson(item);
+        if (!key || key->name.isEmpty())
+            return false;
+        keys.push_back(std::move(*key));
+    }
+    return true;
+}
+
+std::optional<StoredKey> keyFromJson(const QJsonValue& json) {
+    const QJsonObject object = json.toObject();
+    const QJsonValue values = object.value(u"values");
+    if (!json.isObject() || !object.value(u"name").isString() || !values.isArray())
+        return std::nullopt;
+    StoredKey key{object.value(u"name").toString(), {}, {}};
+    for (const QJsonValue& item : values.toArray()) {
+        std::optional<StoredValue> value = valueFromJson(item);
+        if (!value)
+            return std::nullopt;
+        key.values.push_back(std::move(*value));
+    }
+    if (!keysFromJson(object.value(u"keys"), key.keys))
+        return std::nullopt;
+    return key;
+}
+
+std::optional<Store> storeFromJson(const QByteArray& bytes) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonValue version = document.object().value(u"version");
+    const QJsonValue roots = document.object().value(u"roots");
+    if (error.error != QJsonParseError::NoError || version.toInt(-1) != kStoreVersion ||
+        !roots.isObject())
+        return std::nullopt;
+    Store store;
+    const QJsonObject rootObjects = roots.toObject();
+    for (auto it = rootObjects.begin(); it != rootObjects.end(); ++it) {
+        const auto found = std::find(kRootNames.begin(), kRootNames.end(), it.key());
+        std::optional<StoredKey> key = keyFromJson(it.value());
+        if (found == kRootNames.end() || !key)
+            return std::nullopt;
+        store.at(static_cast<std::size_t>(found - kRootNames.begin())) = std::move(*key);
+    }
+    return store;
+}
+
+QJsonObject keyToJson(const StoredKey& key) {
+    QJsonArray values;
+    for (const StoredValue& value : key.values)
+        values.append(QJsonObject{{QStringLiteral("name"), value.name},
+                                  {QStringLiteral("type"), value.type},
+                                  {QStringLiteral("data"), value.data}});
+    QJsonArray keys;
+    for (const StoredKey& child : key.keys)
+        keys.append(keyToJson(child));
+    return {{QStringLiteral("name"), key.name},
+            {QStringLiteral("values"), values},
+            {QStringLiteral("keys"), keys}};
+}
+
+QByteArray storeToJson(const Store& store) {
+    QJsonObject roots;
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        if (!store.at(i).values.empty() || !store.at(i).keys.empty())
+            roots.insert(kRootNames.at(i), keyToJson(store.at(i)));
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("version"), kStoreVersion},
+                                     {QStringLiteral("roots"), roots}})
+        .toJson(QJsonDocument::Indented);
+}
+
+// The store as the file holds it; `usable` is false when a file is there that we cannot
+// read or understand.
+struct LoadedStore {
+    Store store;
+    bool usable = true;
+};
+
+LoadedStore loadStore(const QString& file) {
+    if (!QFileInfo::exists(file))
+        return {};
+    const std::optional<QByteArray> bytes = readFile(file);
+    std::optional<Store> store = bytes ? storeFromJson(*bytes) : std::nullopt;
+    if (!store)
+        return {Store(), false};
+    return {std::move(*store), true};
+}
+
+// An unusable store is kept beside the new one (first free of "<file>.corrupt",
+// "<file>.corrupt.1", …) rather than replaced, so its content can still be recovered.
+bool setAside(const QString& file) {
+    for (int n = 0; n < 100; ++n) {
+        const QString aside = file + u".corrupt" + (n == 0 ? QString() : u'.' + QString::number(n));
+        if (QFileInfo::exists(aside))
+            continue;
+        if (!QFile::rename(file, aside))
+            break;
+        qCWarning(lcRegistry) << "unusable key store kept as" << aside;
+        return true;
+    }
+    qCWarning(lcRegistry) << "unusable key store left in place, nothing written:" << file;
+    return false;
+}
+
+// --- Editing the tree.
+
+enum class Edit { Refused, Unchanged, Changed };
+
+// The key names of a sub-key path; none when a name is empty ("a\\b", "\a", "a\").
+std::optional<QStringList> keyNames(const QString& subKey) {
+    if (subKey.isEmpty())
+        return QStringList();
+    const QStringList names = subKey.split(u'\\');
+    if (names.contains(QString()))
+        return std::nullopt;
+    return names;
+}
+
+StoredKey* child(StoredKey& key, const QString& name) {
+    for (StoredKey& candidate : key.keys) {
+        if (sameName(candidate.name, name))
+            return &candidate;
+    }
+    return nullptr;
+}
+
+StoredKey* findKey(StoredKey& root, const QStringList& names) {
+    StoredKey* key = &root;
+    for (const QString& name : names) {
+        key = child(*key, name);
+        if (!key)
+            return nullptr;
+    }
+    return key;
+}
+
+Edit createPath(StoredKey& root, const QStringList& names) {
+    Edit edit = Edit::Unchanged;
+    StoredKey* key = &root;
+    for (const QString& name : names) {
+        StoredKey* next = child(*key, name);
+        if (!next) {
+            key->keys.push_back(StoredKey{name, {}, {}});
+            next = &key->keys.back();
+            edit = Edit::Changed;
+        }
+        key = next;
+    }
+    return edit;
+}
+
+Edit setValue(StoredKey& root, const QStringList& names, StoredValue value) {
+    StoredKey* key = findKey(root, names);
+    if (!key)
+        return Edit::Refused;
+    for (StoredValue& existing : key->values) {
+        if (!sameName(existing.name, value.name))
+            continue;
+        value.name = existing.name;
+        if (existing == value)
+            return Edit::Unchanged;
+        existing = std::move(value);
+        return Edit::Changed;
+    }
+    key->values.push_back(std::move(value));
+    return Edit::Changed;
+}
+
+// Loads the store, applies `edit` to the root's tree and writes the store back when it changed.
+bool changeStore(const QString& file, RootKey root, const std::function<Edit(StoredKey&)>& edit) {
+    LoadedStore loaded = loadStore(file);
+    const Edit result = edit(loaded.store.at(static_cast<std::size_t>(root)));
+    if (result != Edit::Changed)
+        return result == Edit::Unchanged;
+    if (!loaded.usable && !setAside(file))
+        return false;
+    QDir().mkpath(QFileInfo(file).path());
+    return writeFileAtomically(file, storeToJson(loaded.store));
+}
+
+// --- The desktop's scheme registration.
+
+bool isValidScheme(const QString& scheme) {
+    return !scheme.isEmpty() && std::all_of(scheme.begin(), scheme.end(), [](QChar c) {
+        return isAsciiLetterOrDigit(c) || c == u'+' || c == u'-' || c == u'.';
+    });
+}
+
+// A desktop-file ID is also a list item in mimeapps.list, so it keeps to plain characters.
+bool isPlainFileName(const QString& name) {
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return isAsciiLetterOrDigit(c) || c == u'.' || c == u'_' || c == u'-';
+    });
+}
+
+// One argument of an Exec line: quoted when it holds a reserved character, with the quoting
+// escapes inside the quotes, and "%" doubled since a single one starts a field code.
+QString execArgument(const QString& argument) {
+    static constexpr QStringView kReserved = u" \t\n\"'\\><~|&;$*?#()`";
+    static constexpr QStringView kEscapedInQuotes = u"\"`$\\";
+    const bool quote = std::any_of(argument.begin(), argument.end(),
+                                   [](QChar c) { return kReserved.contains(c); });
+    QString out = quote ? QStringLiteral("\"") : QString();
+    for (const QChar c : argument) {
+        if (quote && kEscapedInQuotes.contains(c))
+            out += u'\\';
+        out += c;
+        if (c == u'%')
+            out += u'%';
+    }
+    return quote ? out + u'"' : out;
+}
+
+// The key-file escapes of a string value, applied over the Exec quoting.
+QString keyFileValue(const QString& value) {
+    QString out;
+    for (const QChar c : value) {
+        if (c == u'\\')
+            out += u"\\\\";
+        else if (c == u'\n')
+            out += u"\\n";
+        else if (c == u'\t')
+            out += u"\\t";
+        else if (c == u'\r')
+            out += u"\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+QByteArray desktopEntry(const QString& scheme, const QString& handlerProgram) {
+    const QStringList lines = {
+        QStringLiteral("[Desktop Entry]"),
+        QStringLiteral("Type=Application"),
+        u"Name=" + programs::kPlayerTitle,
+        QStringLiteral("NoDisplay=true"),
+        QStringLiteral("Terminal=false"),
+        u"MimeType=x-scheme-handler/" + scheme + u';',
+        u"Exec=" + keyFileValue(execArgument(handlerProgram)) + u" %u",
+    };
+    return (lines.join(u'\n') + u'\n').toUtf8();
+}
+
+// Adds `header` and `entry` at the end of a file's lines, a blank line apart from what is
+// there; `lines` ends with the empty text after the last line end.
+void appendGroup(QList<QByteArray>& lines, const QByteArray& header, const QByteArray& entry) {
+    const qsizetype end = lines.size() - 1;
+    if (end > 0 && !lines.at(end - 1).trimmed().isEmpty())
+        lines.insert(end, QByteArray());
+    lines.insert(lines.size() - 1, header);
+    lines.insert(lines.size() - 1, entry);
+}
+
+// What setting an entry in the lines of a key file found: whether the key was there, whether
+// a value had to change, and where a new entry goes (after the last entry of the group's
+// first appearance; -1 when the group is missing).
+struct EntryScan {
+    bool found = false;
+    bool changed = false;
+    qsizetype insertAt = -1;
+};
+
+// Gives every entry of `key` in `header`'s group the value, wherever the group appears (readers
+// merge repeated groups); `lines` ends with the empty text after the last line end.
+EntryScan setExistingEntries(QList<QByteArray>& lines, const QByteArray& header,
+                             const QByteArray& key, const QByteArray& value) {
+    EntryScan scan;
+    bool inGroup = false;
+    int appearances = 0;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        if (line.startsWith('[')) {
+            inGroup = line == header;
+            appearances += inGroup ? 1 : 0;
+            if (inGroup && appearances == 1)
+                scan.insertAt = i + 1;
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!inGroup || line.startsWith('#') || equals <= 0)
+            continue;
+        if (appearances == 1)
+            scan.insertAt = i + 1;
+        if (line.left(equals).trimmed() != key)
+            continue;
+        scan.found = true;
+        if (line.mid(equals + 1).trimmed() != value) {
+            lines[i] = key + '=' + value;
+            scan.changed = true;
+        }
+    }
+    return scan;
+}
+
+// `file` with `key=value` in `group`, every other line kept as it is: an existing entry takes
+// the value, else the entry is added to the group, and a missing group is added at the end.
+// Unchanged content comes back as it was.
+QByteArray withEntry(const QByteArray& file, const QByteArray& group, const QByteArray& key,
+                     const QByteArray& value) {
+    QList<QByteArray> lines = file.split('\n');
+    if (!lines.last().isEmpty())
+        lines.append(QByteArray()); // a changed file ends with a line end
+    const QByteArray header = '[' + group + ']';
+    const EntryScan scan = setExistingEntries(lines, header, key, value);
+    if (scan.found)
+        return scan.changed ? lines.join('\n') : file;
+    if (scan.insertAt < 0)
+        appendGroup(lines, header, key + '=' + value);
+    else
+        lines.insert(scan.insertAt, key + '=' + value);
+    return lines.join('\n');
+}
+
+// Writes the file only when its content differs, making its folder when missing.
+bool writeIfChanged(const QString& path, const QByteArray& content) {
+    if (readFile(path) == content)
+        return true;
+    QDir().mkpath(QFileInfo(path).path());
+    return writeFileAtomically(path, content);
+}
+
+} // namespace
 
 KeyStoreRegistry::KeyStoreRegistry(QString storeFile)
     : storeFile_(std::move(storeFile)) {}
@@ -12,20 +412,53 @@ QString KeyStoreRegistry::defaultStoreFile() {
            QStringLiteral("/lyravo/registry.json");
 }
 
-bool KeyStoreRegistry::createKey(RootKey, const QString&) {
-    return false;
+bool KeyStoreRegistry::createKey(RootKey root, const QString& subKey) {
+    const std::optional<QStringList> names = keyNames(subKey);
+    if (!names)
+        return false;
+    return changeStore(storeFile_, root, [&](StoredKey& top) { return createPath(top, *names); });
 }
 
-bool KeyStoreRegistry::setStringValue(RootKey, const QString&, const QString&, const QString&) {
-    return false;
+bool KeyStoreRegistry::setStringValue(RootKey root, const QString& subKey, const QString& name,
+                                      const QString& text) {
+    const std::optional<QStringList> names = keyNames(subKey);
+    if (!names)
+        return false;
+    return changeStore(storeFile_, root, [&](StoredKey& top) {
+        return setValue(top, *names, {name, QStringLiteral("string"), text});
+    });
 }
 
-bool KeyStoreRegistry::setBinaryValue(RootKey, const QString&, const QString&, const QByteArray&) {
-    return false;
+bool KeyStoreRegistry::setBinaryValue(RootKey root, const QString& subKey, const QString& name,
+                                      const QByteArray& bytes) {
+    const std::optional<QStringList> names = keyNames(subKey);
+    if (!names)
+        return false;
+    const QString hex = QString::fromLatin1(bytes.toHex());
+    return changeStore(storeFile_, root, [&](StoredKey& top) {
+        return setValue(top, *names, {name, QStringLiteral("binary"), hex});
+    });
 }
 
-bool KeyStoreRegistry::registerSchemeHandler(const QString&, const QString&) {
-    return false;
+bool KeyStoreRegistry::registerSchemeHandler(const QString& scheme, const QString& handlerProgram) {
+    const QString program = FileName(handlerProgram);
+    if (!isValidScheme(scheme) || !isPlainFileName(program))
+        return false;
+    const QString desktopName = u"lyravo-" + program + u".desktop";
+    const QString applications =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/applications/";
+    if (!writeIfChanged(applications + desktopName, desktopEntry(scheme, handlerProgram)))
+        return false;
+    const QString mimeApps =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/mimeapps.list";
+    // An association file we cannot read is left alone rather than replaced.
+    const std::optional<QByteArray> associations =
+        QFileInfo::exists(mimeApps) ? readFile(mimeApps) : QByteArray();
+    if (!associations)
+        return false;
+    return writeIfChanged(mimeApps, withEntry(*associations, "Default Applications",
+                                              "x-scheme-handler/" + scheme.toLatin1(),
+                                              desktopName.toLatin1()));
 }
 
 } // namespace lyravo

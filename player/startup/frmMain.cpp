@@ -11,6 +11,7 @@
 #include "player/bridge/commandchannel.h"
 #include "player/chrome/skinfolder.h"
 #include "player/forms.h"
+#include "player/protocol/registry.h"
 #include "player/protocol/textbox.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/startup/settingsstore.h"
@@ -88,6 +89,7 @@ void frmMain::load() {
     install_ = readInstallSettings(programFolder());
     readSettingsIntoMembers();
     resizeBand_ = {twipsPerPixel_.x * 10, twipsPerPixel_.y * 10};
+    RegisterProtocol(platform_);
     ConnectPartner();
     forms_.sLock = QStringLiteral("false");
     enlargelock = QStringLiteral("false");

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void readsHandleOfSetPartner();
     void partnerStepAtStart_data();
     void partnerStepAtStart();
+    void startRegistersSchemeBeforePartnerStep();
     void mailTexts_data();
     void mailTexts();
     void readyOnceThePageHasLoaded();
@@ -120,6 +121,21 @@ void TestHandoff::partnerStepAtStart() {
     QTEST(player.platform.mailbox.sent, "sent");
     QCOMPARE(player.platform.mailbox.property, propertySet ? kOwn : 0);
     QVERIFY(!player.platform.mailbox.ready);
+}
+
+// Every start registers the scheme anew, pointing at the handler of this program folder.
+void TestHandoff::startRegistersSchemeBeforePartnerStep() {
+    qsizetype registeredAtSend = -1;
+    StartedPlayer player({}, [&](StartedPlayer& p) {
+        p.platform.mailbox.windows = {{777, true, 1}};
+        p.platform.mailbox.onSend = [&](qint64, const QString&) {
+            registeredAtSend = p.platform.registry.operations.size();
+            return true;
+        };
+    });
+    const QStringList& operations = player.platform.registry.operations;
+    QCOMPARE(operations.last(), u"scheme lyravo -> "_s + player.folder.path() + u"/lprotocol"_s);
+    QCOMPARE(registeredAtSend, operations.size());
 }
 
 void TestHandoff::mailTexts_data() {
