@@ -56,10 +56,17 @@ QString playerProgram() {
     return QCoreApplication::applicationDirPath() + u'/' + programs::kPlayer;
 }
 
+// The player does not hold on to this program's output: whoever started the handler and
+// reads its output to the end would otherwise wait for the player to end.
 std::optional<qint64> startPlayerProgram() {
+    QProcess player;
+    player.setProgram(playerProgram());
+    player.setWorkingDirectory(QCoreApplication::applicationDirPath());
+    player.setStandardInputFile(QProcess::nullDevice());
+    player.setStandardOutputFile(QProcess::nullDevice());
+    player.setStandardErrorFile(QProcess::nullDevice());
     qint64 processId = 0;
-    if (!QProcess::startDetached(playerProgram(), {}, QCoreApplication::applicationDirPath(),
-                                 &processId))
+    if (!player.startDetached(&processId))
         return std::nullopt;
     return processId;
 }

@@ -13,8 +13,10 @@
 #include "tests/support/webenginetest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,12 +117,18 @@ void TestProtocolSession::handlerStartsPlayerWhenNoneRuns() {
     environment.insert(u"HOME"_s, folder_.file(u"home"_s));
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
 
+    QElapsedTimer clock;
+    clock.start();
     const HandlerRun run =
         runHandler({u"lyravo:search/started+here"_s}, kStartTimeout, environment);
+    qInfo("the handler started the player and handed the link over in %lld ms",
+          static_cast<long long>(clock.elapsed()));
     LocalMailbox markers(runtime.path() + u"/lyravo"_s);
     const QList<PartnerWindow> players = markers.partnerWindows();
-    for (const PartnerWindow& player : players)
-        ::kill(static_cast<pid_t>(player.processId), SIGTERM);
+    const auto endPlayers = qScopeGuard([&] {
+        for (const PartnerWindow& player : players)
+            ::kill(static_cast<pid_t>(player.processId), SIGTERM);
+    });
 
     QCOMPARE(run.errors, QString());
     QCOMPARE(run.exitCode, 0);
