@@ -2,8 +2,11 @@
 
 #include "player/protocol/handoff.h"
 
+#include "common/programfolder.h"
+#include "common/programnames.h"
 #include "platform/mailbox.h"
 #include "platform/platform.h"
+#include "platform/shell.h"
 #include "player/forms.h"
 #include "player/protocol/protocolurl.h"
 #include "player/protocol/textbox.h"
@@ -45,6 +48,11 @@ qint64 FindPartnerWindow(Mailbox& mailbox, qint64 mainWindow, qint64 ownMailbox)
     }
     mailbox.setPartnerProperty(ownMailbox);
     return partner;
+}
+
+bool startSearchHandOff(Shell& shell, const QString& term) {
+    return shell.startProgram(inProgramFolder(programs::kProtocolHandler),
+                              {QStringLiteral("lyravo:search/") + term}, QString());
 }
 
 std::optional<qint64> hwndSwitch(QStringView commandLine) {

@@ -9,6 +9,7 @@
 namespace lyravo {
 
 class Mailbox;
+class Shell;
 
 // Texts between programs: a verb, a colon and an argument.
 inline constexpr char16_t kSetPartner[] = u"SetPartner:";
@@ -24,6 +25,11 @@ bool SendMailText(Mailbox& mailbox, qint64 window, const QString& text);
 // this program's own property, so that programs started later find it. Nothing happens
 // when either handle is 0.
 qint64 FindPartnerWindow(Mailbox& mailbox, qint64 mainWindow, qint64 ownMailbox);
+
+// A search asked for by a companion page, handed to the player the way an outside page hands
+// a link over: the protocol handler of the program folder is started with "lyravo:search/"
+// and the term as it came. False when the handler could not be started.
+bool startSearchHandOff(Shell& shell, const QString& term);
 
 // The handle named after "/hwnd" in a command line: the switch in any letter case, one or
 // more blanks, then a decimal number up to the next blank. None when the switch is missing

@@ -5,6 +5,7 @@
 #include "platform/page.h"
 #include "platform/realplatform.h"
 #include "player/forms.h"
+#include "player/protocol/handoff.h"
 #include "player/startup/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
 #include "tests/support/e2esession.h"
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void handlerDrivesRunningPlayer_data();
     void handlerDrivesRunningPlayer();
     void handlerAddsChannel();
+    void searchFromCompanionPageReachesPlayer();
     void secondPlayerPartnersWithFirst();
     void handlerWithoutLinkFails();
     void cleanupTestCase();
@@ -187,6 +189,16 @@ void TestProtocolSession::handlerAddsChannel() {
     QCOMPARE(run.exitCode, 0);
     // The file is written before the handler is answered.
     QCOMPARE(folder_.read(u"channelfavs.lyv"_s), QByteArray("My 'Channel' next\r\n"));
+}
+
+// A companion page's search goes through the handler of the program folder to the player.
+void TestProtocolSession::searchFromCompanionPageReachesPlayer() {
+    QVERIFY(main_);
+    QFile::remove(folder_.file(u"lprotocol"_s));
+    QVERIFY(QFile::link(QStringLiteral(LYRAVO_LPROTOCOL_BIN), folder_.file(u"lprotocol"_s)));
+    QVERIFY(startSearchHandOff(real_->services().shell, u"charts pick"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(lastCall(main_->page(), u"makeRequest"_s), u"[1,\"charts pick\"]"_s,
+                              kHandOffTimeout);
 }
 
 // A second player, started while the first runs, finds it and both know each other's mailbox.

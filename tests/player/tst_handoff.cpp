@@ -34,6 +34,7 @@ private Q_SLOTS:
     void partnerStepAtStart_data();
     void partnerStepAtStart();
     void startRegistersSchemeBeforePartnerStep();
+    void searchHandOffStartsHandler();
     void mailTexts_data();
     void mailTexts();
     void readyOnceThePageHasLoaded();
@@ -136,6 +137,15 @@ void TestHandoff::startRegistersSchemeBeforePartnerStep() {
     const QStringList& operations = player.platform.registry.operations;
     QCOMPARE(operations.last(), u"scheme lyravo -> "_s + player.folder.path() + u"/lprotocol"_s);
     QCOMPARE(registeredAtSend, operations.size());
+}
+
+void TestHandoff::searchHandOffStartsHandler() {
+    test::TestProgramFolder folder;
+    test::FakeShell shell;
+    QVERIFY(startSearchHandOff(shell, u"two words"_s));
+    QCOMPARE(shell.started.size(), 1);
+    QCOMPARE(shell.started[0].program, folder.path() + u"/lprotocol"_s);
+    QCOMPARE(shell.started[0].arguments, QStringList{u"lyravo:search/two words"_s});
 }
 
 void TestHandoff::mailTexts_data() {
