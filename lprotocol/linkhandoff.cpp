@@ -11,12 +11,6 @@
 #include <QThread>
 
 namespace lyravo {
-namespace {
-
-constexpr char16_t kMisc[] = u"misc:";
-
-} // namespace
-
 LinkHandOff::LinkHandOff(Mailbox& mailbox, Options options)
     : mailbox_(mailbox)
     , options_(std::move(options)) {}

@@ -7,6 +7,11 @@
 
 namespace lyravo {
 
+// The texts programs put into each other's mailboxes: a verb, a colon and an argument.
+inline constexpr char16_t kSetPartner[] = u"SetPartner:"; // + the sender's mailbox handle
+inline constexpr char16_t kConfirmed[] = u"Confirmed:";   // + the text that was received
+inline constexpr char16_t kMisc[] = u"misc:";             // + a lyravo: URL to carry out
+
 // A running program's main window as other programs find it: the value of its partner
 // property (its program's mailbox handle) and whether its first page has loaded.
 struct PartnerWindow {

@@ -12,6 +12,7 @@
 #include "player/protocol/textbox.h"
 #include "player/startup/frmMain.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace lyravo {

@@ -11,11 +11,6 @@ namespace lyravo {
 class Mailbox;
 class Shell;
 
-// Texts between programs: a verb, a colon and an argument.
-inline constexpr char16_t kSetPartner[] = u"SetPartner:";
-inline constexpr char16_t kConfirmed[] = u"Confirmed:";
-inline constexpr char16_t kMisc[] = u"misc:";
-
 // Puts the text into the mailbox `window` and returns once its program has handled it; true
 // when it was delivered. Texts that arrive meanwhile are handled as they come.
 bool SendMailText(Mailbox& mailbox, qint64 window, const QString& text);
