@@ -2,6 +2,7 @@
 
 #include "common/twips.h"
 #include "platform/browser.h"
+#include "platform/mailbox.h"
 #include "platform/page.h"
 #include "platform/platform.h"
 #include "player/bridge/playlists.h"
@@ -23,6 +24,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
     // An unloaded window reacts to nothing any more.
     Timer1->stop();
     browser_->disconnect(this);
+    // Other programs no longer find this player; a link goes to another or starts a new one.
+    platform_.mailbox.setPartnerProperty(0);
 
     savePlaylistStore(page());
     // A window that is not in its normal size keeps the settings of the last normal close.

@@ -234,7 +234,9 @@ void TestHandoff::floodOfTexts() {
 
 void TestHandoff::nothingAfterUnload() {
     PolledPlayer player;
+    QCOMPARE(player.platform.mailbox.property, kOwn);
     player.forms.unload(u"frmMain");
+    QCOMPARE(player.platform.mailbox.property, 0);
     const qsizetype before = player.page().scripts.size();
     player.platform.mailbox.receive(u"misc:lyravo:controls/play"_s);
     QCOMPARE(player.page().scripts.size(), before);
