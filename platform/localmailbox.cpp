@@ -34,8 +34,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcMailbox, "lyravo.mailbox", QtWarningMsg)
 
-// Handles are positive 31-bit numbers, as window handles were.
-constexpr qint64 kMaxHandle = std::numeric_limits<qint32>::max();
 // Random names rarely meet; more failures than this mean something else is wrong.
 constexpr int kListenAttempts = 64;
 
@@ -50,7 +48,7 @@ constexpr QLatin1StringView kMarkerSuffix(".window");
 constexpr QByteArrayView kReadyLine("ready");
 
 bool validHandle(qint64 handle) {
-    return handle > 0 && handle <= kMaxHandle;
+    return handle > 0 && handle <= kLargestMailboxHandle;
 }
 
 qint64 nanosecondsSinceEpoch() {
@@ -417,8 +415,9 @@ void LocalMailbox::setPartnerProperty(qint64 mailbox) {
         QFile::remove(markerPath(previous));
 }
 
+// Each page load marks it; the marker is written once.
 void LocalMailbox::setPartnerReady() {
-    if (property_ == 0)
+    if (property_ == 0 || propertyReady_)
         return;
     propertyReady_ = true;
     writeMarker();
@@ -444,7 +443,8 @@ bool LocalMailbox::openServer() {
     }
     auto* server = new QLocalServer(this);
     for (int attempt = 0; attempt < kListenAttempts; ++attempt) {
-        const qint64 candidate = QRandomGenerator::global()->bounded(qint64(1), kMaxHandle + 1);
+        const qint64 candidate =
+            QRandomGenerator::global()->bounded(qint64(1), kLargestMailboxHandle + 1);
         // No socket options: Qt's access options bind a temporary name and rename it over
         // the final one, replacing a live mailbox of the same number. A plain bind fails
         // with AddressInUse instead; the folder (0700) keeps other users out.

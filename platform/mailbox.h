@@ -5,12 +5,17 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <limits>
+
 namespace lyravo {
 
 // The texts programs put into each other's mailboxes: a verb, a colon and an argument.
 inline constexpr char16_t kSetPartner[] = u"SetPartner:"; // + the sender's mailbox handle
 inline constexpr char16_t kConfirmed[] = u"Confirmed:";   // + the text that was received
 inline constexpr char16_t kMisc[] = u"misc:";             // + a lyravo: URL to carry out
+
+// Handles are positive 31-bit numbers, as window handles were.
+inline constexpr qint64 kLargestMailboxHandle = std::numeric_limits<qint32>::max();
 
 // A running program's main window as other programs find it: the value of its partner
 // property (its program's mailbox handle) and whether its first page has loaded.

@@ -13,13 +13,11 @@
 #include "player/startup/frmMain.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace lyravo {
 namespace {
 
 constexpr char16_t kHwnd[] = u"/hwnd";
-constexpr qint64 kLargestHandle = std::numeric_limits<qint32>::max();
 
 QString withSingleBlanks(QStringView text) {
     QString out;
@@ -67,11 +65,11 @@ std::optional<qint64> hwndSwitch(QStringView commandLine) {
     const qsizetype end = line.indexOf(u' ', blank + 1);
     const QStringView digits =
         QStringView(line).sliced(blank + 1).left(end < 0 ? line.size() : end - blank - 1);
-    bool ok = false;
-    const qint64 handle = digits.toLongLong(&ok);
     const bool allDigits =
         std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (!ok || !allDigits || handle <= 0 || handle > kLargestHandle)
+    // The digits are read as a "SetPartner:" handle is; 0 (none, or too large) is no handle.
+    const qint64 handle = allDigits ? handleFromText(digits) : 0;
+    if (handle == 0)
         return std::nullopt;
     return handle;
 }
@@ -83,7 +81,7 @@ qint64 handleFromText(QStringView text) {
     qint64 handle = 0;
     for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
         handle = handle * 10 + (text[at].unicode() - u'0');
-        if (handle > kLargestHandle)
+        if (handle > kLargestMailboxHandle)
             return 0;
     }
     return handle;
