@@ -10,8 +10,6 @@
 #include "player/chrome/picturebox.h"
 #include "player/startup/frmMain.h"
 
-#include <cmath>
-
 namespace lyravo {
 namespace {
 
@@ -41,18 +39,6 @@ const MiniLayout* miniLayout(const QString& playmode) {
     return nullptr;
 }
 
-// Half of a length, to the nearest integer and a half to the even one.
-double half(double length) {
-    return std::nearbyint(length / 2);
-}
-
-// The window's position centred on the screen, each half rounded on its own.
-QPointF centredPosition(const frmMain& main) {
-    const QRect window = main.geometryTwips();
-    return {half(main.ScreenWidth.toDouble()) - half(window.width()),
-            half(main.ScreenHeight.toDouble()) - half(window.height())};
-}
-
 // Rounded corners for the top band of the page and for the rest, joined.
 QRegion reducedShape(QSize pixels) {
     return roundedRegion({0, 0}, {pixels.width(), 143}) +
@@ -66,8 +52,7 @@ void closeMiniPlayer(frmMain& main) {
     main.miniplayer = QStringLiteral("false");
     main.hide();
     main.resizeTwips(main.playerwidth, main.playerheight);
-    const QPointF centred = centredPosition(main);
-    main.moveTwips(centred.x(), centred.y());
+    main.centreOnScreen(frmMain::Halves::EachRounded);
     main.enlargelock = QStringLiteral("false");
     main.page().runScript(scriptCall(u"reducePlayer"));
     main.page().runScript(scriptCall(u"miniplayerClose"));
@@ -110,10 +95,12 @@ std::optional<QRect> miniPlayerGeometry(const QString& playmode, QSize screen) {
 }
 
 // Opens the mini player for the announced kind of media, or closes it while it is locked
-// in its reduced shape. A maximised window comes back to its normal size first.
+// in its reduced shape. A maximised window comes back to its normal size first: only the
+// size, since the maximise button's own release leaves the mini player through this toggle,
+// and "fullscreen" can leave both flags set at once.
 void frmMain::Picture5_Click() {
     if (isTrue(maximize))
-        Picture4_MouseUp();
+        toggleMaximized(false);
     if (enlargelock.compare(u"false", Qt::CaseInsensitive) != 0) {
         closeMiniPlayer(*this);
         return;
@@ -134,8 +121,7 @@ void leaveReducedShape(frmMain& main, const QString&) {
     const QRegion shape = reducedShape(main.size());
     if (!shape.isEmpty()) {
         main.setMask(shape);
-        const QPointF centred = centredPosition(main);
-        main.moveTwips(centred.x(), centred.y());
+        main.centreOnScreen(frmMain::Halves::EachRounded);
         main.enlargelock = QStringLiteral("false");
     }
     showWithoutActivating(main, false);
