@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace lyravo {
 
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -19,18 +21,21 @@ struct FileDialogSettings {
 };
 
 // Modal dialogs. Each returns what the user chose; cancelling gives the empty result.
+// `owner` is the window that asks: the dialog belongs to it, is modal to it and stays above
+// it, also when it is an always-on-top window such as the mini player. Texts are shown as
+// plain text, never as markup.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // The chosen files, full paths in the order the dialog returns them.
-    virtual QStringList openFiles(const FileDialogSettings& settings) = 0;
+    virtual QStringList openFiles(QWidget* owner, const FileDialogSettings& settings) = 0;
     // The name exactly as chosen or typed; no extension is added and no overwrite question
     // is asked.
-    virtual QString saveFile(const FileDialogSettings& settings) = 0;
-    virtual QString pickFolder(const QString& title) = 0;
+    virtual QString saveFile(QWidget* owner, const FileDialogSettings& settings) = 0;
+    virtual QString pickFolder(QWidget* owner, const QString& title) = 0;
     // An empty title shows the program's application title.
-    virtual MessageAnswer messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
-                                     const QString& title) = 0;
+    virtual MessageAnswer messageBox(QWidget* owner, const QString& text, MessageButtons buttons,
+                                     MessageIcon icon, const QString& title) = 0;
 };
 
 } // namespace lyravo

@@ -49,30 +49,56 @@ MessageAnswer answerOf(int button) {
     }
 }
 
+QWidget* windowOf(QWidget* owner) {
+    return owner ? owner->window() : nullptr;
+}
+
+// Belongs to the asking window and is modal to it; an always-on-top owner would cover a
+// dialog of the normal level, so the dialog joins its level.
+void attachToOwner(QDialog& dialog, QWidget* owner) {
+    dialog.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    if (owner && windowOf(owner)->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
+QStringList runFileDialog(QFileDialog& dialog, QWidget* owner) {
+    attachToOwner(dialog, owner);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
+QFileDialog::FileMode openMode(const FileDialogSettings& settings) {
+    return settings.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile;
+}
+
 } // namespace
 
-QStringList QtDialogs::openFiles(const FileDialogSettings& settings) {
-    if (settings.multiSelect)
-        return QFileDialog::getOpenFileNames(nullptr, settings.title, settings.folder,
-                                             settings.filter);
-    const QString file =
-        QFileDialog::getOpenFileName(nullptr, settings.title, settings.folder, settings.filter);
-    return file.isEmpty() ? QStringList() : QStringList{file};
+QStringList QtDialogs::openFiles(QWidget* owner, const FileDialogSettings& settings) {
+    QFileDialog dialog(windowOf(owner), settings.title, settings.folder, settings.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(openMode(settings));
+    return runFileDialog(dialog, owner);
 }
 
-QString QtDialogs::saveFile(const FileDialogSettings& settings) {
-    return QFileDialog::getSaveFileName(nullptr, settings.title, settings.folder, settings.filter,
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
+QString QtDialogs::saveFile(QWidget* owner, const FileDialogSettings& settings) {
+    QFileDialog dialog(windowOf(owner), settings.title, settings.folder, settings.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    return runFileDialog(dialog, owner).value(0);
 }
 
-QString QtDialogs::pickFolder(const QString& title) {
-    return QFileDialog::getExistingDirectory(nullptr, title);
+QString QtDialogs::pickFolder(QWidget* owner, const QString& title) {
+    QFileDialog dialog(windowOf(owner), title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return runFileDialog(dialog, owner).value(0);
 }
 
-MessageAnswer QtDialogs::messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
-                                    const QString& title) {
+MessageAnswer QtDialogs::messageBox(QWidget* owner, const QString& text, MessageButtons buttons,
+                                    MessageIcon icon, const QString& title) {
     QMessageBox box(boxIcon(icon), title.isEmpty() ? applicationTitle_ : title, text,
-                    standardButtons(buttons));
+                    standardButtons(buttons), windowOf(owner));
+    box.setTextFormat(Qt::PlainText);
+    attachToOwner(box, owner);
     return answerOf(box.exec());
 }
 

@@ -12,11 +12,11 @@ public:
     explicit QtDialogs(QString applicationTitle)
         : applicationTitle_(std::move(applicationTitle)) {}
 
-    QStringList openFiles(const FileDialogSettings& settings) override;
-    QString saveFile(const FileDialogSettings& settings) override;
-    QString pickFolder(const QString& title) override;
-    MessageAnswer messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
-                             const QString& title) override;
+    QStringList openFiles(QWidget* owner, const FileDialogSettings& settings) override;
+    QString saveFile(QWidget* owner, const FileDialogSettings& settings) override;
+    QString pickFolder(QWidget* owner, const QString& title) override;
+    MessageAnswer messageBox(QWidget* owner, const QString& text, MessageButtons buttons,
+                             MessageIcon icon, const QString& title) override;
 
 private:
     QString applicationTitle_;

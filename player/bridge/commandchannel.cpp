@@ -62,8 +62,9 @@ bool CommandChannel::handlePhrase(const QString& tags) {
     if (console)
         main_.forms().console().show();
     else
-        main_.platform().dialogs.messageBox(QStringLiteral("Why, thank you!"), MessageButtons::Ok,
-                                            MessageIcon::None, programs::kPlayerTitle.toString());
+        main_.platform().dialogs.messageBox(&main_, QStringLiteral("Why, thank you!"),
+                                            MessageButtons::Ok, MessageIcon::None,
+                                            programs::kPlayerTitle.toString());
     main_.page().writeField(kPhraseForm, kPhrase, QString());
     main_.Timer1->start();
     return true;

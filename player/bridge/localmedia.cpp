@@ -59,7 +59,7 @@ QStringView folderOf(QStringView path) {
 }
 
 void pickMedia(frmMain& main, MediaPick mode) {
-    const QStringList paths = main.platform().dialogs.openFiles(mediaFileDialog());
+    const QStringList paths = main.platform().dialogs.openFiles(&main, mediaFileDialog());
     // Each call stands alone: one the page rejects does not keep the next file out.
     for (const QString& script : mediaPickScripts(mode, paths))
         main.page().runScript(script);
@@ -152,12 +152,13 @@ void openFile(frmMain& main, const QString&) {
 
 void openFolder(frmMain& main, const QString&) {
     Dialogs& dialogs = main.platform().dialogs;
-    const QString folder = dialogs.pickFolder(QStringLiteral("Open folder..."));
+    const QString folder = dialogs.pickFolder(&main, QStringLiteral("Open folder..."));
     if (folder.isEmpty())
         return;
     main.importdir = folder + u'/';
-    const std::optional<FolderLists> lists = scanFolder(main.importdir, [&dialogs] {
-        return dialogs.messageBox(kLargeFolderQuestion, MessageButtons::YesNo, MessageIcon::None,
+    const std::optional<FolderLists> lists = scanFolder(main.importdir, [&dialogs, &main] {
+        return dialogs.messageBox(&main, kLargeFolderQuestion, MessageButtons::YesNo,
+                                  MessageIcon::None,
                                   programs::kPlayerTitle.toString()) == MessageAnswer::Yes;
     });
     if (!lists)

@@ -47,7 +47,7 @@ void loadPlaylistStore(Page& page) {
 
 void savePlaylist(frmMain& main, const QString& text) {
     const QString file = main.platform().dialogs.saveFile(
-        {QStringLiteral("Save File"), kPlaylistFilter, playlistFolder(), false});
+        &main, {QStringLiteral("Save File"), kPlaylistFilter, playlistFolder(), false});
     if (!file.isEmpty())
         writePlaylistFile(file, text);
 }
@@ -55,7 +55,7 @@ void savePlaylist(frmMain& main, const QString& text) {
 // A typed name that does not exist gives the page an empty playlist.
 void recallPlaylist(frmMain& main, const QString&) {
     const QStringList files = main.platform().dialogs.openFiles(
-        {QStringLiteral("Open File"), kPlaylistFilter, playlistFolder(), false});
+        &main, {QStringLiteral("Open File"), kPlaylistFilter, playlistFolder(), false});
     if (files.isEmpty())
         return;
     Page& page = main.page();

@@ -24,20 +24,20 @@ void useSkin(frmMain& main, const QString& skinPath, const QString& name) {
 
 void openSkin(frmMain& main, const QString&) {
     Dialogs& dialogs = main.platform().dialogs;
-    QString path = dialogs.pickFolder(QStringLiteral("Select a Skin Directory..."));
+    QString path = dialogs.pickFolder(&main, QStringLiteral("Select a Skin Directory..."));
     if (const qsizetype end = path.indexOf(QChar(u'\0')); end >= 0)
         path.truncate(end);
     if (path.isEmpty())
         return;
     if (!isBelowSkinsFolder(path)) {
-        dialogs.messageBox(u"Folder must be in Lyravo skins directory. (" + programFolder() +
-                               u"/skins/)",
-                           MessageButtons::Ok, MessageIcon::None, QStringLiteral("Lyravo Player"));
+        dialogs.messageBox(
+            &main, u"Folder must be in Lyravo skins directory. (" + programFolder() + u"/skins/)",
+            MessageButtons::Ok, MessageIcon::None, QStringLiteral("Lyravo Player"));
         return;
     }
     if (!FileExists(path + u'/' + QString::fromUtf16(kSkinMarkerFile))) {
-        dialogs.messageBox(QStringLiteral("Invalid skin."), MessageButtons::Ok, MessageIcon::None,
-                           QString());
+        dialogs.messageBox(&main, QStringLiteral("Invalid skin."), MessageButtons::Ok,
+                           MessageIcon::None, QString());
         return;
     }
     useSkin(main, path, path.mid(path.lastIndexOf(u'/') + 1));
@@ -59,12 +59,12 @@ void setSkin(frmMain& main, const QString& archiveUrl) {
         return;
     }
     Dialogs& dialogs = main.platform().dialogs;
-    if (dialogs.messageBox(QStringLiteral("Would you like to download and install this skin?"),
-                           MessageButtons::YesNo, MessageIcon::None,
-                           QString()) != MessageAnswer::Yes)
+    if (dialogs.messageBox(
+            &main, QStringLiteral("Would you like to download and install this skin?"),
+            MessageButtons::YesNo, MessageIcon::None, QString()) != MessageAnswer::Yes)
         return;
     dialogs.messageBox(
-        QStringLiteral("To begin, press OK. When complete, Lyravo Player will reload."),
+        &main, QStringLiteral("To begin, press OK. When complete, Lyravo Player will reload."),
         MessageButtons::Ok, MessageIcon::None, QString());
     main.ImportSkin(archiveUrl);
 }

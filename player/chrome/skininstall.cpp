@@ -17,8 +17,8 @@
 namespace lyravo {
 namespace {
 
-void reportFailedInstall(Dialogs& dialogs) {
-    dialogs.messageBox(QString::fromUtf16(kInstallFailedMessage), MessageButtons::Ok,
+void reportFailedInstall(Dialogs& dialogs, QWidget* owner) {
+    dialogs.messageBox(owner, QString::fromUtf16(kInstallFailedMessage), MessageButtons::Ok,
                        MessageIcon::Critical, QString::fromUtf16(kInstallFailedTitle));
 }
 
@@ -53,15 +53,15 @@ void frmMain::ImportSkin(const QString& url) {
     const QString download = DownloadFile(url);
     const std::optional<QString> name = skinNameOfDownload(download);
     if (!name) {
-        reportFailedInstall(platform_.dialogs);
+        reportFailedInstall(platform_.dialogs, this);
         return;
     }
     const QString message = platform_.archive.extractZip(download, inProgramFolder(u"skins"));
     if (!message.isEmpty())
-        platform_.dialogs.messageBox(message, MessageButtons::Ok, MessageIcon::None,
+        platform_.dialogs.messageBox(this, message, MessageButtons::Ok, MessageIcon::None,
                                      programs::kPlayerTitle.toString());
     if (!removeDownload(download)) {
-        reportFailedInstall(platform_.dialogs);
+        reportFailedInstall(platform_.dialogs, this);
         return;
     }
     playerskin = isUsableSkin(programFolder(), *name) ? *name : QString::fromUtf16(kDefaultSkin);

@@ -51,8 +51,9 @@ std::optional<RootKey> RootKeyFromName(QStringView name) {
 
 KeyPath SplitKeyPath(Dialogs& dialogs, const QString& path) {
     if (!path.startsWith(u"HKEY_") || path.endsWith(u'\\')) {
-        dialogs.messageBox(u"Incorrect Format:\n\n" + path, MessageButtons::Ok, MessageIcon::None,
-                           QString());
+        // Asked during the start, before the player has a window to show it over.
+        dialogs.messageBox(nullptr, u"Incorrect Format:\n\n" + path, MessageButtons::Ok,
+                           MessageIcon::None, QString());
         return {};
     }
     const qsizetype separator = path.indexOf(u'\\');

@@ -66,7 +66,7 @@ Form10::Form10(Forms& forms)
     connect(Command2, &QPushButton::clicked, this, &Form10::Command2_Click);
 
     TabStrip1_Click();
-    centreOnScreen(*this);
+    centreOnWorkArea(*this);
 }
 
 bool Form10::onStationsTab() const {
@@ -102,7 +102,8 @@ void Form10::Command1_Click() {
     const int row = selectedRow();
     const QString entry = row < 0 ? QString() : List2->item(row)->text();
     if (entry.isEmpty()) {
-        forms_.platform().dialogs.messageBox(stations ? QStringLiteral("Please select a station")
+        forms_.platform().dialogs.messageBox(this,
+                                             stations ? QStringLiteral("Please select a station")
                                                       : QStringLiteral("Please select a channel"),
                                              MessageButtons::Ok, MessageIcon::None,
                                              programs::kPlayerTitle.toString());

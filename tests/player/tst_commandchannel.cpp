@@ -42,6 +42,8 @@ private Q_SLOTS:
     void addsFavorites();
     void favoritesKeepOneLinePerEntry();
     void startsTheEncoder();
+    void dialogsBelongToTheMainWindow_data();
+    void dialogsBelongToTheMainWindow();
     void savesAndRecallsPlaylists();
     void playlistCommandsWithoutFolderOrAnswer();
     void hugeArgumentIsHandled();
@@ -255,6 +257,33 @@ void TestCommandChannel::startsTheEncoder() {
     QCOMPARE(player.platform.shell.started.size(), 1);
     QCOMPARE(player.platform.shell.started[0].program, player.folder.file(u"lyravo-encoder"_s));
     QVERIFY(player.platform.shell.started[0].arguments.isEmpty());
+}
+
+// Every dialog and message box that a request of the page brings up is the main window's.
+void TestCommandChannel::dialogsBelongToTheMainWindow_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("dialogs");
+
+    QTest::newRow("addfile") << u"addfile"_s << QString() << 1;
+    QTest::newRow("openfile") << u"openfile"_s << QString() << 1;
+    QTest::newRow("openfolder") << u"openfolder"_s << QString() << 1;
+    QTest::newRow("saveplaylist") << u"saveplaylist"_s << u"list"_s << 1;
+    QTest::newRow("recallplaylist") << u"recallplaylist"_s << QString() << 1;
+    QTest::newRow("openskin, outside the skins folder") << u"openskin"_s << QString() << 2;
+    QTest::newRow("setskin, download fails") << u"setskin"_s << u"/skins/none.zip"_s << 3;
+}
+
+void TestCommandChannel::dialogsBelongToTheMainWindow() {
+    QFETCH(QString, word);
+    QFETCH(QString, argument);
+    PolledPlayer player;
+    player.platform.dialogs.textAnswers = {u"/elsewhere"_s};
+    player.platform.dialogs.messageAnswers = {MessageAnswer::Yes, MessageAnswer::Cancel};
+    player.command(word, argument);
+    QTEST(static_cast<int>(player.platform.dialogs.owners.size()), "dialogs");
+    for (QWidget* owner : std::as_const(player.platform.dialogs.owners))
+        QCOMPARE(owner, &player.main());
 }
 
 // Saved as the text and CR LF, replacing an existing file; recalled whole, CR LF

@@ -16,20 +16,24 @@ struct MessageShown {
 // Answers from scripted queues; an empty queue answers as a cancelled dialog.
 class FakeDialogs final : public Dialogs {
 public:
-    QStringList openFiles(const FileDialogSettings& settings) override {
+    QStringList openFiles(QWidget* owner, const FileDialogSettings& settings) override {
+        owners.append(owner);
         fileDialogs.append(settings);
         return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
     }
-    QString saveFile(const FileDialogSettings& settings) override {
+    QString saveFile(QWidget* owner, const FileDialogSettings& settings) override {
+        owners.append(owner);
         fileDialogs.append(settings);
         return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
     }
-    QString pickFolder(const QString& title) override {
+    QString pickFolder(QWidget* owner, const QString& title) override {
+        owners.append(owner);
         folderTitles.append(title);
         return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
     }
-    MessageAnswer messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
-                             const QString& title) override {
+    MessageAnswer messageBox(QWidget* owner, const QString& text, MessageButtons buttons,
+                             MessageIcon icon, const QString& title) override {
+        owners.append(owner);
         messages.append({text, buttons, icon, title});
         return messageAnswers.isEmpty() ? MessageAnswer::Cancel : messageAnswers.takeFirst();
     }
@@ -40,6 +44,7 @@ public:
     QList<FileDialogSettings> fileDialogs; // every open and save dialog shown, in order
     QList<MessageShown> messages;
     QStringList folderTitles; // every folder picker shown, by its prompt
+    QList<QWidget*> owners;   // the asking window of every dialog and message box, in order
 };
 
 } // namespace lyravo::test
