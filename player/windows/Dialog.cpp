@@ -47,6 +47,7 @@ Dialog::Dialog(Forms& forms)
     Label1->setGeometry(kMessageRect);
     setUpMessageLabel(*Label1);
     Label2->setGeometry(kDetailRect);
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128);"));
     Image18->setGeometry(kSupportRect);
     Image18->setPixmap(supportPicture(kSupportRect.size()));

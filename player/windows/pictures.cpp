@@ -28,16 +28,18 @@ void setUpLoadingWindow(QWidget& window) {
     keepOutOfTaskbar(window);
     window.setWindowTitle(QStringLiteral("Loading Lyravo..."));
     window.setFixedSize(kLoadingWindowSize);
-    centreOnScreen(window);
+    centreOnWorkArea(window);
 }
 
 void setUpMessageLabel(QLabel& label) {
+    // Messages come from the page and from links: shown as text, never as markup.
+    label.setTextFormat(Qt::PlainText);
     label.setAlignment(Qt::AlignCenter);
     label.setStyleSheet(
         QStringLiteral("color: white; font-family: Arial, sans-serif; font-weight: bold;"));
 }
 
-void centreOnScreen(QWidget& window) {
+void centreOnWorkArea(QWidget& window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area(QPoint(), window.size());
         area.moveCenter(screen->availableGeometry().center());

@@ -111,6 +111,8 @@ private Q_SLOTS:
     void toastUnloadedEarlyStops();
 
     void errorDialogTexts();
+    void messageLabelsShowMarkupAsText_data();
+    void messageLabelsShowMarkupAsText();
     void supportButtonOpensSupportPage_data();
     void supportButtonOpensSupportPage();
     void closeButtonsEndTheProgram_data();
@@ -276,6 +278,35 @@ void TestWindows::errorDialogTexts() {
     QCOMPARE(dialog.windowTitle(), u"Lyravo - An Error Has Occured"_s);
     QCOMPARE(dialog.Label1->text(), u"An Error Has Occured."_s);
     QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+// Texts from the page and from links reach these labels: markup in them is shown as it is.
+void TestWindows::messageLabelsShowMarkupAsText_data() {
+    QTest::addColumn<QString>("label");
+    QTest::newRow("toast") << u"toast"_s;
+    QTest::newRow("error dialog message") << u"error message"_s;
+    QTest::newRow("error dialog detail") << u"error detail"_s;
+    QTest::newRow("loading window") << u"loading"_s;
+}
+
+void TestWindows::messageLabelsShowMarkupAsText() {
+    QFETCH(QString, label);
+    test::TestProgramFolder folder;
+    test::FakePlatform platform;
+    Forms forms(platform.services());
+    const QString markup = u"<b>bold</b> <img src=\"x.png\"> &amp;"_s;
+    QLabel* shown = nullptr;
+    if (label == u"toast"_s) {
+        forms.form8().showMessage(markup);
+        shown = forms.form8().Label1;
+    } else if (label == u"loading"_s) {
+        shown = forms.form4().Label1;
+    } else {
+        shown = label == u"error message"_s ? forms.dialog().Label1 : forms.dialog().Label2;
+    }
+    shown->setText(markup);
+    QCOMPARE(shown->textFormat(), Qt::PlainText);
+    QCOMPARE(shown->text(), markup);
 }
 
 void TestWindows::supportButtonOpensSupportPage_data() {
