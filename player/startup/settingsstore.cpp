@@ -16,6 +16,15 @@ QString readPassword(const QString& stored) {
     return unprotectValue(stored).value_or(QString());
 }
 
+// The password line to write: the value sealed. A value that cannot be sealed keeps the
+// line as it was, and so does a sealed value this user cannot open (another user's key, a
+// damaged text) for which nothing new was set: neither is ever lost or written in the clear.
+QString passwordLine(const QString& stored, const QString& plain) {
+    if (plain.isEmpty() && isProtectedValue(stored) && !unprotectValue(stored))
+        return stored;
+    return protectValue(plain).value_or(stored);
+}
+
 } // namespace
 
 std::optional<qint16> parseInt16(const QString& text) {
@@ -49,9 +58,9 @@ StoredSettings readSettings(const QString& file) {
 // The whole change is made in memory and written once, so the file is never seen with
 // its sections emptied.
 bool writeSettings(const QString& file, const SettingsToWrite& v) {
-    // A password that cannot be sealed is not written at all: never in the clear.
-    const QString password = protectValue(v.twitterPassword).value_or(QString());
     IniDocument ini = IniDocument::load(file);
+    const QString password =
+        passwordLine(ini.value(kTwitter, QStringLiteral("password")), v.twitterPassword);
     ini.replaceSection(kSettings, QString());
     ini.replaceSection(kTwitter, QString());
     ini.setValue(kSettings, QStringLiteral("width"), QString::number(v.widthTwips));

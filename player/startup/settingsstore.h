@@ -40,7 +40,9 @@ struct SettingsToWrite {
 // Reads every key, one at a time, in the order of the file's table.
 StoredSettings readSettings(const QString& settingsFile);
 // Empties the sections "settings" and "twitter", then writes their eight keys in order.
-// Sections "client" and "site" are left as they are. False when any write failed.
+// Sections "client" and "site" are left as they are. The password is stored sealed; one that
+// cannot be sealed, or an unopenable sealed one not replaced, keeps its stored line. False
+// when any write failed.
 bool writeSettings(const QString& settingsFile, const SettingsToWrite& values);
 
 // A decimal 16-bit signed number, blanks around it allowed.

@@ -3,6 +3,8 @@
 #include "player/startup/settingsstore.h"
 #include "tests/support/testenvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +21,8 @@ private Q_SLOTS:
     void readsPasswords();
     void writesKeysInOrder();
     void writtenPasswordIsProtected();
+    void unsealablePasswordKeepsItsLine_data();
+    void unsealablePasswordKeepsItsLine();
     void failedWriteReportsFailure();
 };
 
@@ -124,6 +128,54 @@ void TestSettingsStore::writtenPasswordIsProtected() {
     QVERIFY(!folder.read(u"settings.lyv"_s).contains("plain old"));
     QVERIFY(ReadIni(file, u"twitter"_s, u"password"_s).startsWith(u"lyvprot1:"_s));
     QCOMPARE(readSettings(file).twitterPassword, u"plain old"_s);
+}
+
+void TestSettingsStore::unsealablePasswordKeepsItsLine_data() {
+    QTest::addColumn<QString>("stored");     // "sealed" seals "old" with the first key
+    QTest::addColumn<QString>("keyState");   // "same", "replaced" or "cannot be made"
+    QTest::addColumn<QString>("typed");      // the password given at the close
+    QTest::addColumn<bool>("lineKept");      // the stored line stays byte for byte
+    QTest::addColumn<QString>("readsAfter"); // the password read at the next start
+
+    QTest::newRow("plain, no key can be made")
+        << u"plain old"_s << u"cannot be made"_s << u"plain old"_s << true << u"plain old"_s;
+    QTest::newRow("plain, new one, no key can be made")
+        << u"plain old"_s << u"cannot be made"_s << u"new"_s << true << u"plain old"_s;
+    QTest::newRow("sealed with another key, nothing new")
+        << u"sealed"_s << u"replaced"_s << QString() << true << QString();
+    QTest::newRow("sealed with another key, new one typed")
+        << u"sealed"_s << u"replaced"_s << u"new"_s << false << u"new"_s;
+    QTest::newRow("damaged sealed text, nothing new")
+        << u"lyvprot1:not*base64"_s << u"same"_s << QString() << true << QString();
+    QTest::newRow("sealed, key kept") << u"sealed"_s << u"same"_s << u"old"_s << false << u"old"_s;
+}
+
+void TestSettingsStore::unsealablePasswordKeepsItsLine() {
+    QFETCH(QString, stored);
+    QFETCH(QString, keyState);
+    QFETCH(QString, typed);
+    test::TestProgramFolder folder;
+    const QString file = folder.file(u"settings.lyv"_s);
+    if (stored == u"sealed"_s)
+        stored = protectValue(u"old"_s).value();
+    folder.write(u"settings.lyv"_s, "[twitter]\r\npassword=" + stored.toUtf8() + "\r\n");
+    const QString keyFolder = qEnvironmentVariable("XDG_CONFIG_HOME") + u"/lyravo"_s;
+    if (keyState != u"same"_s)
+        QVERIFY(QDir(keyFolder).removeRecursively());
+    if (keyState == u"replaced"_s)
+        QVERIFY(protectValue(u"makes a new key"_s));
+    if (keyState == u"cannot be made"_s)
+        QVERIFY(QFile(keyFolder).open(QIODevice::WriteOnly)); // a file where the folder goes
+
+    SettingsToWrite values;
+    values.twitterPassword = typed;
+    QVERIFY(writeSettings(file, values));
+    const QString line = ReadIni(file, u"twitter"_s, u"password"_s);
+    QTEST(line == stored, "lineKept");
+    QVERIFY(!line.isEmpty());
+    if (typed != stored)
+        QVERIFY(typed.isEmpty() || !line.contains(typed));
+    QTEST(readSettings(file).twitterPassword, "readsAfter");
 }
 
 void TestSettingsStore::failedWriteReportsFailure() {
