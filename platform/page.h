@@ -32,8 +32,8 @@ public:
     }
     // Sets the element's value; does nothing when form or element is missing.
     virtual void writeField(const QString& form, const QString& field, const QString& text) = 0;
-    // Clicks the element with the given id or name; does nothing when it is missing.
-    virtual void clickElement(const QString& idOrName) = 0;
+    // Clicks the element `field` of the form `form`; does nothing when either is missing.
+    virtual void clickField(const QString& form, const QString& field) = 0;
     virtual QString title() = 0;
     virtual QString bodyHtml() = 0;
 };

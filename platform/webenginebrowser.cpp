@@ -114,10 +114,8 @@ void WebEnginePage::writeField(const QString& form, const QString& field, const 
     runScript(fieldExpression(form, field) + u"if(e)e.value=" + scriptString(text) + u";})()");
 }
 
-void WebEnginePage::clickElement(const QString& idOrName) {
-    const QString key = scriptString(idOrName);
-    runScript(u"(function(){var e=document.getElementById(" + key +
-              u")||document.getElementsByName(" + key + u")[0];if(e&&e.click)e.click();})()");
+void WebEnginePage::clickField(const QString& form, const QString& field) {
+    runScript(fieldExpression(form, field) + u"if(e&&e.click)e.click();})()");
 }
 
 QString WebEnginePage::title() {

@@ -29,7 +29,7 @@ public:
     QString readField(const QString& form, const QString& field) override;
     QStringList readFields(const QList<FieldName>& fields) override;
     void writeField(const QString& form, const QString& field, const QString& text) override;
-    void clickElement(const QString& idOrName) override;
+    void clickField(const QString& form, const QString& field) override;
     QString title() override;
     QString bodyHtml() override;
 

@@ -17,7 +17,9 @@ constexpr char kPage[] = R"(<!doctype html><html><head><title>Fields</title></he
 <form name="player"><input name="detect" value="addfile">
 <input type="hidden" name="transmit" value=""><input name="copy" value=""></form>
 <form name="form1"><input name="tags" value=""></form>
-<button id="go" onclick="document.forms.player.elements.copy.value='clicked'">Go</button>
+<button name="go" onclick="document.forms.player.elements.copy.value='outside'">Go</button>
+<form name="form"><input type="button" name="go"
+ onclick="document.forms.player.elements.copy.value=document.forms.player.elements.copy.value+'clicked'"></form>
 <script>
 function copyTransmit() {
   document.forms.player.elements.copy.value = document.forms.player.elements.transmit.value;
@@ -64,7 +66,7 @@ private Q_SLOTS:
     void writtenTextArrivesUnchanged();
     void callsRunInOrder();
     void failingScriptChangesNothing();
-    void clicksElements();
+    void clicksOnlyTheFormsElement();
     void reportsNavigationOutcomes_data();
     void reportsNavigationOutcomes();
     void followsOnlyTheTopDocument();
@@ -156,10 +158,14 @@ void TestWebEnginePage::failingScriptChangesNothing() {
     QCOMPARE(page.readField(u"player"_s, u"copy"_s), u"kept"_s);
 }
 
-void TestWebEnginePage::clicksElements() {
+void TestWebEnginePage::clicksOnlyTheFormsElement() {
     Page& page = browser_->page();
-    page.clickElement(u"go"_s);
-    page.clickElement(u"missing"_s);
+    // Only the form's own element: another of the same name earlier in the document stays
+    // untouched.
+    page.writeField(u"player"_s, u"copy"_s, QString());
+    page.clickField(u"form"_s, u"go"_s);
+    page.clickField(u"form"_s, u"missing"_s);
+    page.clickField(u"nothing"_s, u"go"_s);
     QCOMPARE(page.readField(u"player"_s, u"copy"_s), u"clicked"_s);
 }
 

@@ -106,7 +106,8 @@ void TestPageInit::signInPage() {
     player.page().pageTitle = title;
     player.completePage(url);
 
-    const QStringList signIn{u"write form/txt1=aaaa"_s, u"write form/txt2=bbbb"_s, u"click txt3"_s};
+    const QStringList signIn{u"write form/txt1=aaaa"_s, u"write form/txt2=bbbb"_s,
+                             u"click form/txt3"_s};
     if (signsIn) {
         QCOMPARE(player.page().log, signIn);
         QVERIFY(!player.main().Timer1->isActive());

@@ -18,9 +18,9 @@ void FakePage::writeField(const QString& form, const QString& field, const QStri
     log.append(u"write " + form + u'/' + field + u'=' + text);
 }
 
-void FakePage::clickElement(const QString& idOrName) {
-    clicks.append(idOrName);
-    log.append(u"click " + idOrName);
+void FakePage::clickField(const QString& form, const QString& field) {
+    clicks.append(form + u'/' + field);
+    log.append(u"click " + form + u'/' + field);
 }
 
 } // namespace lyravo::test

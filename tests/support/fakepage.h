@@ -14,7 +14,7 @@ public:
     void runScript(const QString& script) override;
     QString readField(const QString& form, const QString& field) override;
     void writeField(const QString& form, const QString& field, const QString& text) override;
-    void clickElement(const QString& idOrName) override;
+    void clickField(const QString& form, const QString& field) override;
     QString title() override { return pageTitle; }
     QString bodyHtml() override { return body; }
 
@@ -22,7 +22,7 @@ public:
     QStringList clicks;
     QStringList fieldReads; // "form/field", in order
     // Every operation in order: "run <script>", "read <form>/<field>",
-    // "write <form>/<field>=<text>", "click <element>".
+    // "write <form>/<field>=<text>", "click <form>/<field>".
     QStringList log;
     QHash<QPair<QString, QString>, QString> fields;
     QString pageTitle;
