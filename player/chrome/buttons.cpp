@@ -1,5 +1,6 @@
-// The eight picture buttons of the frame: the picture each shows (normal, hover, pressed),
-// what each does, the maximise toggle and the closing click on the bottom strip.
+// The eight picture buttons of the frame: where each sits, the picture each shows (normal,
+// hover, pressed), what each does, which top frame pieces end its hover, the maximise
+// toggle and the closing click on the bottom strip.
 
 #include "common/scriptquote.h"
 #include "platform/page.h"
@@ -22,8 +23,12 @@ enum class ActsOn {
 struct PictureButton {
     PictureBox* frmMain::*control;
     QStringView picture;
+    int left; // transport buttons; the caption buttons follow the right edge
+    QSize size;
     ActsOn actsOn;
     void (*action)(frmMain& main);
+    // The top frame pieces whose crossing brings the normal picture back.
+    TopFramePieces hoverEndsOn;
     // The action loads the normal picture itself, at its own moment.
     bool actionLoadsPicture = false;
 };
@@ -32,21 +37,28 @@ void callPage(frmMain& main, QStringView function) {
     main.page().runScript(scriptCall(function));
 }
 
+constexpr TopFramePieces kAnyTopPiece =
+    TopFramePiece::TopLeftCorner | TopFramePiece::TopRightCorner | TopFramePiece::TopStrip;
+
+// In the order the skin's button pictures are loaded after each page load.
 constexpr PictureButton kPictureButtons[] = {
-    {&frmMain::Picture6, u"back", ActsOn::Release,
-     [](frmMain& main) { callPage(main, u"getPrevPlaylist"); }},
-    {&frmMain::Picture7, u"play", ActsOn::Release, [](frmMain& main) { callPage(main, u"play"); }},
-    {&frmMain::Picture8, u"pause", ActsOn::Release,
-     [](frmMain& main) { callPage(main, u"pause"); }},
-    {&frmMain::Picture9, u"forward", ActsOn::Release,
-     [](frmMain& main) { callPage(main, u"getNextPlaylist"); }},
-    {&frmMain::Picture5, u"collapse", ActsOn::Click, [](frmMain& main) { main.Picture5_Click(); }},
-    {&frmMain::Picture3, u"minimize", ActsOn::Release,
-     [](frmMain& main) { main.Picture3_MouseUp(); }, true},
-    {&frmMain::Picture4, u"maximize", ActsOn::Release,
-     [](frmMain& main) { main.Picture4_MouseUp(); }, true},
-    {&frmMain::Picture2, u"close", ActsOn::Click,
-     [](frmMain& main) { main.forms().unload(&main); }},
+    {&frmMain::Picture6, u"back", frame::kBackLeft, frame::kButtonSize, ActsOn::Release,
+     [](frmMain& main) { callPage(main, u"getPrevPlaylist"); }, TopFramePiece::TopStrip},
+    {&frmMain::Picture7, u"play", frame::kPlayLeft, frame::kButtonSize, ActsOn::Release,
+     [](frmMain& main) { callPage(main, u"play"); }, TopFramePiece::TopStrip},
+    {&frmMain::Picture8, u"pause", frame::kPauseLeft, frame::kButtonSize, ActsOn::Release,
+     [](frmMain& main) { callPage(main, u"pause"); }, TopFramePiece::TopStrip},
+    {&frmMain::Picture9, u"forward", frame::kForwardLeft, frame::kButtonSize, ActsOn::Release,
+     [](frmMain& main) { callPage(main, u"getNextPlaylist"); }, TopFramePiece::TopStrip},
+    {&frmMain::Picture5, u"collapse", 0, frame::kButtonSize, ActsOn::Click,
+     [](frmMain& main) { main.Picture5_Click(); }, kAnyTopPiece},
+    {&frmMain::Picture4, u"maximize", 0, frame::kButtonSize, ActsOn::Release,
+     [](frmMain& main) { main.Picture4_MouseUp(); },
+     TopFramePiece::TopRightCorner | TopFramePiece::TopStrip, true},
+    {&frmMain::Picture3, u"minimize", 0, frame::kButtonSize, ActsOn::Release,
+     [](frmMain& main) { main.Picture3_MouseUp(); }, kAnyTopPiece, true},
+    {&frmMain::Picture2, u"close", 0, frame::kCloseButtonSize, ActsOn::Click,
+     [](frmMain& main) { main.forms().unload(&main); }, kAnyTopPiece},
 };
 
 // The maximise button shows the restore pictures while the window is maximised.
@@ -56,7 +68,25 @@ QString pictureName(const frmMain& main, const PictureButton& button) {
     return button.picture.toString();
 }
 
+const PictureButton& buttonOf(PictureBox* frmMain::*control) {
+    for (const PictureButton& button : kPictureButtons)
+        if (button.control == control)
+            return button;
+    Q_UNREACHABLE();
+}
+
 } // namespace
+
+// Every button shows its built-in picture until a skin replaces it, above the frame pieces.
+void frmMain::createButtons() {
+    for (const PictureButton& button : kPictureButtons) {
+        auto* control = new PictureBox(PictureBox::Fit::Stretch, this);
+        this->*button.control = control;
+        control->loadPicture(builtInPicture(QString(button.picture + u".bmp")));
+        placeTwips(*control, QRect(QPoint(button.left, frame::kButtonTop), button.size));
+        control->raise();
+    }
+}
 
 void frmMain::connectButtons() {
     for (const PictureButton& button : kPictureButtons) {
@@ -78,23 +108,28 @@ void frmMain::connectButtons() {
     }
 }
 
-// Hover ends where the pointer crosses a top frame piece: there is no leave event.
-void frmMain::restoreNormalPictures(const QList<PictureBox*>& buttons) {
-    for (const PictureButton& button : kPictureButtons) {
-        PictureBox* control = this->*button.control;
-        if (buttons.contains(control))
-            control->loadPicture(skinPicture(pictureName(*this, button) + u".bmp"));
-    }
+// After a page load the maximise button shows "maximize.bmp" whatever the window's state.
+void frmMain::loadButtonSkinPictures() {
+    for (const PictureButton& button : kPictureButtons)
+        (this->*button.control)->loadPicture(skinPicture(button.picture + u".bmp"));
 }
 
-void frmMain::showMaximizeButtonPicture() {
-    restoreNormalPictures({Picture4});
+void frmMain::restoreNormalPicture(PictureBox* frmMain::*control) {
+    const PictureButton& button = buttonOf(control);
+    (this->*control)->loadPicture(skinPicture(pictureName(*this, button) + u".bmp"));
+}
+
+// Hover ends where the pointer crosses a top frame piece: there is no leave event.
+void frmMain::endHover(TopFramePiece crossed) {
+    for (const PictureButton& button : kPictureButtons)
+        if (button.hoverEndsOn.testFlag(crossed))
+            restoreNormalPicture(button.control);
 }
 
 void frmMain::Picture3_MouseUp() {
     if (isTrue(miniplayer))
         Picture5_Click();
-    restoreNormalPictures({Picture3});
+    restoreNormalPicture(&frmMain::Picture3);
     forms_.form6().showMinimized();
 }
 
@@ -109,7 +144,7 @@ void frmMain::toggleMaximized(bool tellPage) {
     hide();
     if (maximize.compare(u"false", Qt::CaseInsensitive) != 0) {
         resizeTwips(playerwidth, playerheight);
-        centreOnScreen();
+        centreOnScreen(Halves::Exact);
         maximize = QStringLiteral("false");
         if (tellPage)
             page().runScript(scriptCall(u"reducePlayer"));
@@ -123,7 +158,7 @@ void frmMain::toggleMaximized(bool tellPage) {
         show();
         moveTwips(0, 0);
     }
-    showMaximizeButtonPicture();
+    restoreNormalPicture(&frmMain::Picture4);
 }
 
 } // namespace lyravo

@@ -1,6 +1,7 @@
 // The top frame: dragging and resizing the window with the pointer, the pointer shapes,
 // and what the frame pieces do besides (hover end, maximise, close).
 
+#include "player/chrome/framelayout.h"
 #include "player/chrome/picturebox.h"
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
@@ -9,6 +10,11 @@
 #include <QMouseEvent>
 
 namespace lyravo {
+namespace {
+
+constexpr int kResizeBandPixels = 10;
+
+} // namespace
 
 void frmMain::connectFramePieces() {
     // These pieces, the title text and the window's own surface start the drag.
@@ -17,16 +23,11 @@ void frmMain::connectFramePieces() {
         connect(piece, &PictureBox::mouseMove, this, &frmMain::dragMove);
         connect(piece, &PictureBox::mouseUp, this, [this] { dragRelease(); });
     }
-    connect(Image1, &PictureBox::mouseMove, this, [this] {
-        restoreNormalPictures({Picture3, Picture2, Picture5});
-    });
-    connect(Image3, &PictureBox::mouseMove, this, [this] {
-        restoreNormalPictures({Picture3, Picture2, Picture4, Picture5});
-    });
-    connect(Image6, &PictureBox::mouseMove, this, [this] {
-        restoreNormalPictures(
-            {Picture3, Picture2, Picture5, Picture6, Picture7, Picture8, Picture9, Picture4});
-    });
+    connect(Image1, &PictureBox::mouseMove, this,
+            [this] { endHover(TopFramePiece::TopLeftCorner); });
+    connect(Image3, &PictureBox::mouseMove, this,
+            [this] { endHover(TopFramePiece::TopRightCorner); });
+    connect(Image6, &PictureBox::mouseMove, this, [this] { endHover(TopFramePiece::TopStrip); });
     connect(Image6, &PictureBox::doubleClick, this, [this] {
         if (!unloaded_)
             Picture4_MouseUp();
@@ -56,12 +57,9 @@ void frmMain::dragPress(QMouseEvent* event) {
     drag_.reset();
     if (isTrue(maximize) || isTrue(fullscreenb) || !event->buttons().testFlag(Qt::LeftButton))
         return;
-    const QPoint pixels = event->globalPosition().toPoint();
-    const QPoint pointer(pixelsToTwips(pixels.x(), twipsPerPixel_.x),
-                         pixelsToTwips(pixels.y(), twipsPerPixel_.y));
+    const QPoint pointer = pointerTwips(*event);
     const QRect window = geometryTwips();
-    const QSize band(qRound(resizeBand_.x), qRound(resizeBand_.y));
-    const DragGrab grab = grabFrame(pointer, window, band);
+    const DragGrab grab = grabFrame(pointer, window, resizeBandTwips());
     if (grab.resizes()) {
         const QPoint placed = grabPointerPlacement(grab, pointer, window);
         QCursor::setPos(twipsToPixels(placed.x(), placed.y(), twipsPerPixel_));
@@ -78,14 +76,10 @@ void frmMain::dragMove(QMouseEvent* event) {
         drag_.reset();
         return;
     }
-    const QPoint pixels = event->globalPosition().toPoint();
-    const QPoint pointer(pixelsToTwips(pixels.x(), twipsPerPixel_.x),
-                         pixelsToTwips(pixels.y(), twipsPerPixel_.y));
     const QRect window = geometryTwips();
-    const QSize band(qRound(resizeBand_.x), qRound(resizeBand_.y));
-    const QRect next =
-        dragGeometry(*drag_, pointer, window, {defaultplayerwidth, defaultplayerheight}, band,
-                     isTrue(miniplayer));
+    const QRect next = dragGeometry(*drag_, pointerTwips(*event), window,
+                                    {defaultplayerwidth, defaultplayerheight}, resizeBandTwips(),
+                                    isTrue(miniplayer));
     if (!drag_->resizes()) {
         moveTwips(next.left(), next.top());
         return;
@@ -98,6 +92,19 @@ void frmMain::dragMove(QMouseEvent* event) {
 
 void frmMain::dragRelease() {
     drag_.reset();
+}
+
+// The pointer's place on the screen.
+QPoint frmMain::pointerTwips(const QMouseEvent& event) const {
+    const QPoint pixels = event.globalPosition().toPoint();
+    return {pixelsToTwips(pixels.x(), twipsPerPixel_.x),
+            pixelsToTwips(pixels.y(), twipsPerPixel_.y)};
+}
+
+// The two bands along the right and bottom edges that resize: ten pixels each.
+QSize frmMain::resizeBandTwips() const {
+    return {pixelsToTwips(kResizeBandPixels, twipsPerPixel_.x),
+            pixelsToTwips(kResizeBandPixels, twipsPerPixel_.y)};
 }
 
 } // namespace lyravo

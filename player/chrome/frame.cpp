@@ -14,15 +14,12 @@
 #include <QFont>
 #include <QResizeEvent>
 
+#include <cmath>
+
 namespace lyravo {
 namespace {
 
 using Fit = PictureBox::Fit;
-
-// The built-in pictures: every frame piece and button shows one until a skin replaces it.
-QString builtInPicture(QStringView file) {
-    return u":/chrome/" + file;
-}
 
 struct FramePiece {
     PictureBox* frmMain::*control;
@@ -45,30 +42,8 @@ constexpr FramePiece kFramePieces[] = {
     {&frmMain::Image9, Fit::OwnSize, {}},
 };
 
-struct ButtonPlace {
-    PictureBox* frmMain::*control;
-    QStringView picture;
-    int left; // transport buttons; the caption buttons follow the right edge
-    QSize size;
-};
-
-constexpr ButtonPlace kButtons[] = {
-    {&frmMain::Picture6, u"back", frame::kBackLeft, frame::kButtonSize},
-    {&frmMain::Picture7, u"play", frame::kPlayLeft, frame::kButtonSize},
-    {&frmMain::Picture8, u"pause", frame::kPauseLeft, frame::kButtonSize},
-    {&frmMain::Picture9, u"forward", frame::kForwardLeft, frame::kButtonSize},
-    {&frmMain::Picture5, u"collapse", 0, frame::kButtonSize},
-    {&frmMain::Picture4, u"maximize", 0, frame::kButtonSize},
-    {&frmMain::Picture3, u"minimize", 0, frame::kButtonSize},
-    {&frmMain::Picture2, u"close", 0, frame::kCloseButtonSize},
-};
-
-// After each page load, in this order.
-constexpr std::pair<PictureBox * frmMain::*, QStringView> kSkinPictures[] = {
-    {&frmMain::Picture6, u"back.bmp"},          {&frmMain::Picture7, u"play.bmp"},
-    {&frmMain::Picture8, u"pause.bmp"},         {&frmMain::Picture9, u"forward.bmp"},
-    {&frmMain::Picture5, u"collapse.bmp"},      {&frmMain::Picture4, u"maximize.bmp"},
-    {&frmMain::Picture3, u"minimize.bmp"},      {&frmMain::Picture2, u"close.bmp"},
+// After each page load, in this order, following the buttons' pictures.
+constexpr std::pair<PictureBox * frmMain::*, QStringView> kFrameSkinPictures[] = {
     {&frmMain::Image1, u"frametopleft.jpg"},    {&frmMain::Image3, u"frametopright.jpg"},
     {&frmMain::Image8, u"framebottomleft.jpg"}, {&frmMain::Image4, u"framebottomright.jpg"},
     {&frmMain::Image6, u"framemiddletop.jpg"},  {&frmMain::Image5, u"framemiddlebottom.jpg"},
@@ -78,6 +53,10 @@ constexpr std::pair<PictureBox * frmMain::*, QStringView> kSkinPictures[] = {
 constexpr QSize kSizeGripPixels{9, 9};
 
 } // namespace
+
+QString builtInPicture(QStringView file) {
+    return u":/chrome/" + file;
+}
 
 void frmMain::createFrame() {
     for (const FramePiece& piece : kFramePieces) {
@@ -104,18 +83,9 @@ void frmMain::createFrame() {
         view->setParent(this);
         view->raise();
     }
-    for (const ButtonPlace& place : kButtons) {
-        auto* button = new PictureBox(Fit::Stretch, this);
-        this->*place.control = button;
-        button->loadPicture(builtInPicture(QString(place.picture + u".bmp")));
-        placeTwips(*button,
-                   QRect(place.left, frame::kButtonTop, place.size.width(), place.size.height()));
-        button->raise();
-    }
-    // The normal size shows the title text; the transport buttons come up with the mini
-    // player, whose closing leaves the frame this way again.
-    for (PictureBox* transport : {Picture6, Picture7, Picture8, Picture9})
-        transport->hide();
+    // The transport buttons lie over the title text from the start; the mini player's
+    // closing hides them.
+    createButtons();
     connectFramePieces();
     connectButtons();
 }
@@ -157,7 +127,8 @@ void frmMain::Form_Resize() {
 }
 
 void frmMain::loadSkinPictures() {
-    for (const auto& [control, file] : kSkinPictures)
+    loadButtonSkinPictures();
+    for (const auto& [control, file] : kFrameSkinPictures)
         (this->*control)->loadPicture(skinPicture(file.toString()));
 }
 
@@ -187,6 +158,26 @@ void frmMain::resizeTwips(int width, int height) {
 
 void frmMain::moveTwips(double left, double top) {
     move(twipsToPixels(left, top, twipsPerPixel_));
+}
+
+namespace {
+
+// Half of a length, to the nearest integer and a half to the even one.
+double roundedHalf(double length) {
+    return std::nearbyint(length / 2);
+}
+
+} // namespace
+
+void frmMain::centreOnScreen(Halves halves) {
+    const QRect window = geometryTwips();
+    const double screenWidth = ScreenWidth.toDouble();
+    const double screenHeight = ScreenHeight.toDouble();
+    if (halves == Halves::Exact)
+        moveTwips((screenWidth - window.width()) / 2, (screenHeight - window.height()) / 2);
+    else
+        moveTwips(roundedHalf(screenWidth) - roundedHalf(window.width()),
+                  roundedHalf(screenHeight) - roundedHalf(window.height()));
 }
 
 } // namespace lyravo

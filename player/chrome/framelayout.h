@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFlags>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 namespace lyravo {
 
@@ -47,5 +49,18 @@ struct FrameLayout {
 };
 
 FrameLayout frameLayout(QSize window);
+
+// The built-in picture of a frame piece or button ("frametopleft.jpg", "close.bmp"): each
+// shows one until a skin replaces it.
+QString builtInPicture(QStringView file);
+
+// The top frame pieces whose crossing ends the hover of the buttons.
+enum class TopFramePiece {
+    TopLeftCorner = 0x1,
+    TopRightCorner = 0x2,
+    TopStrip = 0x4,
+};
+Q_DECLARE_FLAGS(TopFramePieces, TopFramePiece)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TopFramePieces)
 
 } // namespace lyravo

@@ -88,7 +88,6 @@ void frmMain::load() {
     miniplayer = fullscreenb = maximize = QStringLiteral("false");
     install_ = readInstallSettings(programFolder());
     readSettingsIntoMembers();
-    resizeBand_ = {twipsPerPixel_.x * 10, twipsPerPixel_.y * 10};
     RegisterProtocol(platform_);
     ConnectPartner();
     forms_.sLock = QStringLiteral("false");

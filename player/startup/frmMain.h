@@ -24,6 +24,7 @@ class Page;
 class PictureBox;
 class TextBox;
 struct Platform;
+enum class TopFramePiece;
 
 // The player window: a frameless frame around the hosted browser WebBrowser1 that shows
 // the player page. Its public members are the player's state, read and written by the
@@ -81,13 +82,16 @@ public:
     void Picture3_MouseUp();
     // Maximised ⇄ normal size; `tellPage` makes the page calls of the "fullscreen" command.
     void toggleMaximized(bool tellPage);
-    // The maximise button's normal picture for the current state.
-    void showMaximizeButtonPicture();
 
     // Window geometry in twips, converted with the screen's twips per pixel.
     QRect geometryTwips() const;
     void resizeTwips(int width, int height);
     void moveTwips(double left, double top);
+    // Centres the window on the screen size taken at start. `Exact` halves the differences;
+    // `EachRounded` takes each half (screen and window) to the nearest integer first, a half
+    // to the even one.
+    enum class Halves { Exact, EachRounded };
+    void centreOnScreen(Halves halves);
 
     // The partner step of the start (handoff.cpp): tells the program named by "/hwnd" on the
     // command line, or else the first player already running, this player's mailbox.
@@ -193,12 +197,18 @@ private:
 
     // Frame and buttons.
     void createFrame();
+    void createButtons();
     void connectButtons();
     void connectFramePieces();
     void placeTwips(QWidget& control, const QRect& twips);
     void moveControlTwips(QWidget& control, QPoint twips);
     QString skinPicture(const QString& file) const;
-    void restoreNormalPictures(const QList<PictureBox*>& buttons);
+    void loadButtonSkinPictures();
+    // The button's normal picture for the window's state.
+    void restoreNormalPicture(PictureBox* frmMain::*button);
+    // The pointer crossed a top frame piece: the buttons whose hover that ends show their
+    // normal pictures again.
+    void endHover(TopFramePiece crossed);
 
     // The press-and-drag routine.
     QPoint pointerTwips(const QMouseEvent& event) const;
@@ -210,13 +220,12 @@ private:
     // Page initialisation steps.
     bool isSignInPage(const QString& url);
     void signIn();
-    void failStart();
+    void replaceWithErrorDialog(const QString& detail);
     void readLanguageScript();
     void runPlugins();
 
     // Navigation steps.
     void applySavedSize();
-    void centreOnScreen();
 
     // A text has arrived in this program's mailbox.
     void receiveMail(const QString& text);
@@ -233,7 +242,6 @@ private:
     QString siteTxt1_;
     QString siteTxt2_;
     TwipsPerPixel twipsPerPixel_;
-    TwipsPerPixel resizeBand_;     // ten pixels, in twips
     std::optional<DragGrab> drag_; // from a press on the frame until the left button is up
     QStringList pluginList_;
     qint64 partnerHandle_ = 0;

@@ -1,7 +1,9 @@
+#include "player/bridge/commandchannel.h"
 #include "player/chrome/dragresize.h"
 #include "player/chrome/framelayout.h"
 #include "player/chrome/picturebox.h"
 #include "player/forms.h"
+#include "player/protocol/textbox.h"
 #include "player/startup/frmMain.h"
 #include "player/windows/Form6.h"
 #include "tests/support/playerfixture.h"
@@ -101,6 +103,8 @@ private Q_SLOTS:
     void closeByBottomStripOrButton_data();
     void closeByBottomStripOrButton();
     void minimizeLeavesMiniPlayerFirst();
+    void leavingMaximisedMiniPlayerEnds_data();
+    void leavingMaximisedMiniPlayerEnds();
     void dragGeometryFollowsTheBands_data();
     void dragGeometryFollowsTheBands();
     void dragOnTheWindow_data();
@@ -186,6 +190,9 @@ void TestChrome::framePiecesStackInOrder_data() {
     QTest::newRow("bottom-right corner over bottom strip") << QPoint(700, 470) << u"Image4"_s;
     QTest::newRow("size grip over bottom-right corner") << QPoint(792, 472) << u"Image9"_s;
     QTest::newRow("title text over top strip") << QPoint(117, 16) << u"Label1"_s;
+    // The transport buttons lie over the title text from the start.
+    QTest::newRow("play button over title text") << QPoint(100, 10) << u"Picture7"_s;
+    QTest::newRow("forward button over title text") << QPoint(150, 10) << u"Picture9"_s;
     QTest::newRow("button over corner") << QPoint(700, 8) << u"Picture5"_s;
     QTest::newRow("top strip over edges") << QPoint(400, 3) << u"Image6"_s;
 }
@@ -408,6 +415,65 @@ void TestChrome::minimizeLeavesMiniPlayerFirst() {
     QVERIFY(shown.player.forms.form6().isMinimized());
     QVERIFY(!main.isVisible());
     QCOMPARE(shownFile(shown[u"Picture3"_s]), u"minimize.bmp"_s);
+}
+
+// "fullscreen" in the mini player leaves the window maximised with the mini player's flags
+// set. Each way out of that state ends; the mini player is left and the normal size comes
+// back before the entry's own action (the maximise toggle maximises again, the play link
+// opens the mini player anew).
+void TestChrome::leavingMaximisedMiniPlayerEnds_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("maximize");
+    QTest::addColumn<QString>("miniplayer");
+    QTest::addColumn<QRect>("geometry");
+
+    const QRect normal(-20, 50, 840, 500);
+    const QRect maximised(0, 0, 800, 574);
+    QTest::newRow("collapse button") << u"collapse"_s << u"false"_s << u"false"_s << normal;
+    QTest::newRow("minimise button") << u"minimise"_s << u"false"_s << u"false"_s << normal;
+    QTest::newRow("maximise button") << u"maximise"_s << u"true"_s << u"false"_s << maximised;
+    QTest::newRow("double click on the top strip")
+        << u"double click"_s << u"true"_s << u"false"_s << maximised;
+    QTest::newRow("play link") << u"play link"_s << u"false"_s << u"true"_s
+                               << QRect(473, 460, 320, 100);
+}
+
+void TestChrome::leavingMaximisedMiniPlayerEnds() {
+    QFETCH(QString, entry);
+    ShownPlayer shown;
+    frmMain& main = shown.main();
+    main.ScreenWidth = u"12000"_s;
+    main.ScreenHeight = u"9000"_s;
+    main.playerwidth = 12600;
+    main.playerheight = 7500;
+    main.playmode = u"asx"_s;
+    main.Picture5_Click();
+    findCommand(u"fullscreen")->run(main, QString());
+    QCOMPARE(main.maximize + main.miniplayer + main.enlargelock, u"truetruetrue"_s);
+
+    if (entry == u"collapse"_s) {
+        press(shown[u"Picture5"_s]);
+        release(shown[u"Picture5"_s]);
+    } else if (entry == u"minimise"_s) {
+        press(shown[u"Picture3"_s]);
+        release(shown[u"Picture3"_s]);
+        QVERIFY(shown.player.forms.form6().isMinimized());
+    } else if (entry == u"maximise"_s) {
+        press(shown[u"Picture4"_s]);
+        release(shown[u"Picture4"_s]);
+    } else if (entry == u"double click"_s) {
+        sendMouse(shown[u"Image6"_s], QEvent::MouseButtonDblClick, {300, 10}, Qt::LeftButton,
+                  Qt::LeftButton);
+        release(shown[u"Image6"_s], {300, 10});
+    } else {
+        main.Text2->setText(u"lyravo:play/Song*abc"_s);
+    }
+    QTEST(main.maximize, "maximize");
+    QTEST(main.miniplayer, "miniplayer");
+    QCOMPARE(main.enlargelock, main.miniplayer);
+    QTEST(main.geometry(), "geometry");
+    QCOMPARE(shownFile(shown[u"Picture4"_s]),
+             main.maximize == u"true"_s ? u"restore.bmp"_s : u"maximize.bmp"_s);
 }
 
 void TestChrome::dragGeometryFollowsTheBands_data() {
