@@ -13,4 +13,7 @@ inline constexpr QStringView kProtocolHandler = u"lprotocol";
 // The player's application title: the title of its message boxes that have none of their own.
 inline constexpr QStringView kPlayerTitle = u"Lyravo Player";
 
+// The player's version, as the player server and the web site are told it.
+inline constexpr QStringView kPlayerVersion = u"2.00";
+
 } // namespace lyravo::programs

@@ -39,18 +39,19 @@ void url(frmMain& main, const QString& address) {
         main.platform().shell.openUrl(address);
 }
 
-void addFavorite(frmMain& main, QStringView file, const QString& entry, const QString& notice) {
+// The page asked for it: the page's own message line and the toast both confirm it.
+void addFavoriteForPage(frmMain& main, QStringView file, const QString& entry, QStringView notice) {
     appendFavorite(inProgramFolder(file), entry);
     main.page().runScript(scriptCall(u"transparentMessage", {notice}));
-    main.forms().form8().showMessage(notice);
+    main.forms().form8().showMessage(notice.toString());
 }
 
 void addFavoriteChannel(frmMain& main, const QString& entry) {
-    addFavorite(main, kChannelFavoritesFile, entry, QStringLiteral("Channel added to favorites."));
+    addFavoriteForPage(main, kChannelFavoritesFile, entry, kChannelAddedNotice);
 }
 
 void addFavoriteStation(frmMain& main, const QString& entry) {
-    addFavorite(main, kStationFavoritesFile, entry, QStringLiteral("Station added to favorites."));
+    addFavoriteForPage(main, kStationFavoritesFile, entry, kStationAddedNotice);
 }
 
 void encoder(frmMain& main, const QString&) {

@@ -82,14 +82,16 @@ bool toastShown(frmMain& main) {
     return forms.isLoaded(u"Form8") && isTrueExactly(forms.form8().Notify);
 }
 
-void addFavorite(frmMain& main, QStringView file, const QString& entry, const QString& notice) {
+// A link from outside asked for it: in the mini player the page's message line confirms
+// it; otherwise the player steps aside to the taskbar and the toast confirms it.
+void addFavoriteForLink(frmMain& main, QStringView file, const QString& entry, QStringView notice) {
     appendFavorite(inProgramFolder(file), entry);
     if (isTrueExactly(main.enlargelock)) {
         run(main, scriptCall(u"transparentMessage", {notice}));
         return;
     }
     minimize(main);
-    main.forms().form8().showMessage(notice);
+    main.forms().form8().showMessage(notice.toString());
 }
 
 void carryOut(frmMain& main, const ProtocolAction& action) {
@@ -107,12 +109,10 @@ void carryOut(frmMain& main, const ProtocolAction& action) {
         returnFromMiniPlayer(main);
         break;
     case ProtocolVerb::AddChannel:
-        addFavorite(main, kChannelFavoritesFile, rest,
-                    QStringLiteral("Channel added to favorites."));
+        addFavoriteForLink(main, kChannelFavoritesFile, rest, kChannelAddedNotice);
         break;
     case ProtocolVerb::AddStation:
-        addFavorite(main, kStationFavoritesFile, rest,
-                    QStringLiteral("Station added to favorites."));
+        addFavoriteForLink(main, kStationFavoritesFile, rest, kStationAddedNotice);
         break;
     case ProtocolVerb::Favorites:
         run(main, scriptCall(u"makeRequestFavorites", {rest}));

@@ -1,6 +1,7 @@
 #include "player/startup/frmSplashscreen.h"
 
 #include "common/programfolder.h"
+#include "common/programnames.h"
 #include "common/windowshape.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
@@ -36,14 +37,14 @@ frmSplashscreen::frmSplashscreen(Forms& forms)
 
 void frmSplashscreen::load() {
     frmMain& main = forms_.main();
-    main.Version = QStringLiteral("2.00");
+    main.Version = programs::kPlayerVersion.toString();
     main.load();
     forms_.platform().sound.play(inProgramFolder(u"start.dll"));
     // From here on a failing step is skipped and the start goes on.
     applyDropShadow(*this);
     forms_.sLock = QStringLiteral("false");
     forms_.form4().Label1->setText(QStringLiteral("Connecting to Lyravo Server..."));
-    centreOnScreen(*this);
+    centreOnWorkArea(*this);
     show();
 }
 

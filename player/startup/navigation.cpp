@@ -10,11 +10,9 @@
 #include "player/bridge/playlists.h"
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
-#include "player/windows/Dialog.h"
 #include "player/windows/Form4.h"
 #include "player/windows/Form6.h"
 
-#include <QLabel>
 #include <QTimer>
 
 namespace lyravo {
@@ -33,7 +31,7 @@ void frmMain::beforeNavigate(const QString& url) {
     if (unloaded_)
         return;
     applySavedSize();
-    centreOnScreen();
+    centreOnScreen(Halves::Exact);
     savePlaylistStore(page());
     if (url.compare(u"about:blank", Qt::CaseInsensitive) == 0)
         return;
@@ -60,23 +58,11 @@ void frmMain::applySavedSize() {
     resize(size);
 }
 
-void frmMain::centreOnScreen() {
-    const double widthTwips = pixelsToTwips(width(), twipsPerPixel_.x);
-    const double heightTwips = pixelsToTwips(height(), twipsPerPixel_.y);
-    const double left = (ScreenWidth.toDouble() - widthTwips) / 2;
-    const double top = (ScreenHeight.toDouble() - heightTwips) / 2;
-    move(twipsToPixels(left, top, twipsPerPixel_));
-}
-
 // The error dialog replaces the player; its detail line carries the coded status.
 void frmMain::navigateError(qint64 status) {
     if (unloaded_)
         return;
-    Dialog& dialog = forms_.dialog();
-    dialog.show();
-    dialog.Label2->setText(QString::number(status * kStatusCodeFactor));
-    forms_.unload(u"frmSplashscreen");
-    forms_.unload(this);
+    replaceWithErrorDialog(QString::number(status * kStatusCodeFactor));
 }
 
 void frmMain::titleChange(const QString& title) {

@@ -19,6 +19,7 @@
 #include "player/windows/Dialog.h"
 #include "player/windows/Form6.h"
 
+#include <QLabel>
 #include <QTimer>
 
 namespace lyravo {
@@ -44,7 +45,7 @@ void frmMain::documentComplete(const QString& url) {
     // A page from anywhere but the player server ends the start before it is handed the
     // playlist or polled for commands.
     if (!isBelowBaseUrl(url, install_.playerServer)) {
-        failStart();
+        replaceWithErrorDialog(QString());
         return;
     }
     Timer1->start();
@@ -84,12 +85,16 @@ void frmMain::signIn() {
     using namespace pagefields;
     p.writeField(kSignInForm, kSignIn1, siteTxt1_);
     p.writeField(kSignInForm, kSignIn2, siteTxt2_);
-    p.clickElement(kSignInButton);
+    p.clickField(kSignInForm, kSignInButton);
 }
 
-// The error dialog replaces the player.
-void frmMain::failStart() {
-    forms_.dialog().show();
+// The error dialog replaces the player, with `detail` in its detail line when there is one.
+// The unload of the main window goes last: it ends every other window.
+void frmMain::replaceWithErrorDialog(const QString& detail) {
+    Dialog& dialog = forms_.dialog();
+    dialog.show();
+    if (!detail.isEmpty())
+        dialog.Label2->setText(detail);
     forms_.unload(u"frmSplashscreen");
     forms_.unload(u"Form4");
     forms_.unload(this);

@@ -1,5 +1,6 @@
 #include "player/startup/startpage.h"
 
+#include "common/programnames.h"
 #include "common/textcodec.h"
 #include "common/urlcode.h"
 #include "platform/http.h"
@@ -21,7 +22,7 @@ QString startUrl(const QString& playerServer, const StartQuery& q) {
 }
 
 QString startHeader(const QString& clientToken) {
-    return u"User-agent: Lyravo Player 2.00 " + clientToken + u' ';
+    return u"User-agent: Lyravo Player " + programs::kPlayerVersion + u' ' + clientToken + u' ';
 }
 
 QString lookupCountry(Http& http, const QString& webSite) {

@@ -21,7 +21,7 @@ inline constexpr char16_t kFallbackCountry[] = u"US";
 QString skinFolderId(const QString& skinFolderPath);
 // playerServer + "/v2/index.php?country=...&client=...&sync=...&hq=...&skinid=file://..."
 QString startUrl(const QString& playerServer, const StartQuery& query);
-// "User-agent: Lyravo Player 2.00 " + token + " ", sent with every start navigation.
+// "User-agent: Lyravo Player " + version + " " + token + " ", sent with every start navigation.
 QString startHeader(const QString& clientToken);
 // GET webSite + "/country.php": the whole body, unchanged, when the status is 200;
 // "US" for any other status or when no answer arrives.

@@ -11,6 +11,9 @@ namespace lyravo {
 // in the order they were added, duplicates kept.
 inline constexpr char16_t kStationFavoritesFile[] = u"stationfavs.lyv";
 inline constexpr char16_t kChannelFavoritesFile[] = u"channelfavs.lyv";
+// What the player says once an entry has been added, whoever asked for it.
+inline constexpr char16_t kStationAddedNotice[] = u"Station added to favorites.";
+inline constexpr char16_t kChannelAddedNotice[] = u"Channel added to favorites.";
 
 // Adds the entry as the file's last line, creating the file when it is missing. A CR or
 // LF inside the entry becomes a blank, so that one entry is always one line; a last line

@@ -30,7 +30,8 @@ private:
 // the screen.
 inline constexpr QSize kLoadingWindowSize{498, 214};
 void setUpLoadingWindow(QWidget& window);
-void centreOnScreen(QWidget& window);
+// Centres the window on the primary screen's work area (the screen less its panels).
+void centreOnWorkArea(QWidget& window);
 
 // The message line of the cards and the toast: white Arial bold, centred, on the picture.
 void setUpMessageLabel(QLabel& label);
