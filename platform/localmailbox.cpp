@@ -165,15 +165,17 @@ public:
 private:
     // One text per connection: once it is complete (or refused), later bytes are not read.
     void readFrame() {
-        if (!socket_ || frame_.state() != MailFrameReader::State::Reading)
+        if (frame_.state() != MailFrameReader::State::Reading)
             return;
-        while (frame_.state() == MailFrameReader::State::Reading) {
+        while (socket_ && frame_.state() == MailFrameReader::State::Reading) {
             const QByteArray chunk = socket_->read(frame_.bytesWanted());
             if (chunk.isEmpty())
                 return;
             stall_.start();
             frame_.take(chunk);
         }
+        if (frame_.state() == MailFrameReader::State::Reading)
+            return;
         if (frame_.state() == MailFrameReader::State::Refused) {
             qCDebug(lcMailbox) << "refusing a text of" << *frame_.length() << "bytes";
             close();

@@ -5,6 +5,8 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace lyravo;
     FuzzedDataProvider input(data, size);
@@ -26,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(appendFavorite(path, entry));
     entry.replace(u'\r', u' ').replace(u'\n', u' ');
     const QStringList added = readFavorites(path);
-    if (!(entries.isEmpty() && fuzz::startsWithByteOrderMark(entry)))
+    if (!fuzz::startsWithByteOrderMark(entry)) // each line is read as a file of its own
         FUZZ_CHECK(added == entries + QStringList{entry});
 
     // Written whole, the list reads back the same.
     FUZZ_CHECK(writeFavorites(path, added));
-    if (added.isEmpty() || !fuzz::startsWithByteOrderMark(added.constFirst()))
+    if (std::none_of(added.begin(), added.end(), fuzz::startsWithByteOrderMark))
         FUZZ_CHECK(readFavorites(path) == added);
     return 0;
 }

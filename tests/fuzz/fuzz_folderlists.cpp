@@ -5,6 +5,8 @@
 #include "player/bridge/localmedia.h"
 #include "tests/fuzz/fuzzsupport.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace lyravo;

@@ -39,8 +39,8 @@ inline QString scratchFolder() {
     return folder.path();
 }
 
-// A file's text that starts with U+FEFF is written with that character first, which reads
-// back as a byte-order mark and is dropped; round trips leave such texts out.
+// A text that starts with U+FEFF is written with that character first, which reads back as a
+// byte-order mark and is dropped; round trips leave such texts (favourites: such lines) out.
 inline bool startsWithByteOrderMark(const QString& text) {
     return text.startsWith(QChar(0xFEFF));
 }
