@@ -11,24 +11,16 @@ namespace {
 
 constexpr qsizetype kSectionBufferLimit = 253; // 255 less the list's double NUL
 
-// The file as lines, without their line ends; CR LF, LF and CR all end a line.
-QStringList readLines(const QString& fileName) {
-    const std::optional<QString> text = readTextFile(fileName);
-    if (!text || text->isEmpty())
+// The text as lines, without their line ends; CR LF, LF and CR all end a line.
+QStringList splitLines(const QString& text) {
+    if (text.isEmpty())
         return {};
-    QString normalized = *text;
+    QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     QStringList lines = normalized.split(u'\n');
     if (lines.last().isEmpty())
         lines.removeLast();
     return lines;
-}
-
-bool writeLines(const QString& fileName, const QStringList& lines) {
-    QString text;
-    for (const QString& line : lines)
-        text += line + u"\r\n";
-    return writeTextFile(fileName, text);
 }
 
 // The name of a "[name]" line, or nothing for any other line.
@@ -110,13 +102,24 @@ QString oneLine(QString text) {
 } // namespace
 
 IniDocument IniDocument::load(const QString& fileName) {
+    return fromText(readTextFile(fileName).value_or(QString()));
+}
+
+IniDocument IniDocument::fromText(const QString& text) {
     IniDocument document;
-    document.lines_ = readLines(fileName);
+    document.lines_ = splitLines(text);
     return document;
 }
 
 bool IniDocument::save(const QString& fileName) const {
-    return writeLines(fileName, lines_);
+    return writeTextFile(fileName, text());
+}
+
+QString IniDocument::text() const {
+    QString text;
+    for (const QString& line : lines_)
+        text += line + u"\r\n";
+    return text;
 }
 
 QString IniDocument::value(const QString& section, const QString& key) const {

@@ -20,7 +20,11 @@ class IniDocument {
 public:
     // A missing or unreadable file gives an empty document.
     static IniDocument load(const QString& fileName);
+    // The document of a file's text, as load() reads it.
+    static IniDocument fromText(const QString& text);
     bool save(const QString& fileName) const;
+    // The text save() writes.
+    QString text() const;
 
     QString value(const QString& section, const QString& key) const;
     QString sectionText(const QString& section) const;

@@ -66,6 +66,14 @@ qsizetype utf8SequenceLength(QByteArrayView bytes) {
     return length;
 }
 
+// A run of valid UTF-8 taken from the middle of the bytes: a U+FEFF at its start is a
+// character like any other, not a byte-order mark to drop (as QString::fromUtf8 would).
+QString decodeUtf8Run(QByteArrayView run) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(run);
+}
+
 } // namespace
 
 QString decodeText(const QByteArray& bytes) {
@@ -88,11 +96,11 @@ QString decodeMixedText(const QByteArray& bytes) {
             at += length;
             continue;
         }
-        text += QString::fromUtf8(bytes.constData() + runStart, at - runStart);
+        text += decodeUtf8Run(QByteArrayView(bytes).sliced(runStart, at - runStart));
         text += windows1252Char(static_cast<unsigned char>(bytes[at]));
         runStart = ++at;
     }
-    text += QString::fromUtf8(bytes.constData() + runStart, at - runStart);
+    text += decodeUtf8Run(QByteArrayView(bytes).sliced(runStart, at - runStart));
     return text;
 }
 

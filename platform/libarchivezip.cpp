@@ -217,8 +217,12 @@ QString writeArchive(const QString& path, const QString& folder) {
 
 } // namespace
 
+QString checkZipArchive(const QString& archivePath) {
+    return checkArchive(archivePath);
+}
+
 QString LibarchiveZip::extractZip(const QString& archivePath, const QString& folder) {
-    if (const QString fault = checkArchive(archivePath); !fault.isEmpty())
+    if (const QString fault = checkZipArchive(archivePath); !fault.isEmpty())
         return fault;
     if (!QDir().mkpath(folder))
         return u"The folder \"" + folder + u"\" could not be made.";

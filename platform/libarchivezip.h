@@ -13,4 +13,8 @@ public:
     QString extractZip(const QString& archivePath, const QString& folder) override;
 };
 
+// The check extractZip() makes before it writes anything: empty when the whole archive may be
+// extracted, otherwise the message for the user.
+QString checkZipArchive(const QString& archivePath);
+
 } // namespace lyravo

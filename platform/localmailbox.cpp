@@ -1,7 +1,7 @@
 #include "platform/localmailbox.h"
 
 #include "common/files.h"
-#include "common/textcodec.h"
+#include "platform/mailboxframe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +14,6 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,9 +36,7 @@ Q_LOGGING_CATEGORY(lcMailbox, "lyravo.mailbox", QtWarningMsg)
 // Random names rarely meet; more failures than this mean something else is wrong.
 constexpr int kListenAttempts = 64;
 
-// The wire: a length, the text, and the receiver's one-byte answer.
-constexpr qsizetype kLengthBytes = 4;
-constexpr quint32 kMaxTextBytes = 1024 * 1024;
+// The receiver's one-byte answer to a text (the text's frame is in mailboxframe.h).
 constexpr char kHandled = 1;
 // A peer that neither finishes its text nor closes this long is dropped.
 constexpr std::chrono::milliseconds kStallTimeout{10000};
@@ -82,17 +79,6 @@ bool peerIsThisUser(qintptr descriptor) {
     const int result =
         ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size);
     return result == 0 && credentials.uid == ::geteuid();
-}
-
-// Nothing when the text is too long for a receiver to take.
-std::optional<QByteArray> frameText(const QString& text) {
-    const QByteArray body = text.toUtf8();
-    if (body.size() > qsizetype(kMaxTextBytes))
-        return std::nullopt;
-    QByteArray frame(kLengthBytes, '\0');
-    qToBigEndian<quint32>(quint32(body.size()), frame.data());
-    frame.append(body);
-    return frame;
 }
 
 enum class Presence { Listening, Gone, Unknown };
@@ -177,37 +163,25 @@ public:
     }
 
 private:
-    // Takes only the bytes of the frame, so a peer cannot make us buffer more than one text.
+    // One text per connection: once it is complete (or refused), later bytes are not read.
     void readFrame() {
-        while (socket_ && !complete_) {
-            const QByteArray chunk = socket_->read(bytesWanted());
+        if (frame_.state() != MailFrameReader::State::Reading)
+            return;
+        while (socket_ && frame_.state() == MailFrameReader::State::Reading) {
+            const QByteArray chunk = socket_->read(frame_.bytesWanted());
             if (chunk.isEmpty())
                 return;
             stall_.start();
-            if (!length_) {
-                header_ += chunk;
-                if (header_.size() == kLengthBytes && !takeLength())
-                    return;
-            } else {
-                body_ += chunk;
-            }
-            complete_ = length_ && body_.size() == qsizetype(*length_);
+            frame_.take(chunk);
         }
-        if (complete_)
-            deliver();
-    }
-
-    qint64 bytesWanted() const {
-        return length_ ? qint64(*length_) - body_.size() : kLengthBytes - header_.size();
-    }
-
-    bool takeLength() {
-        length_ = qFromBigEndian<quint32>(header_.constData());
-        if (*length_ <= kMaxTextBytes)
-            return true;
-        qCDebug(lcMailbox) << "refusing a text of" << *length_ << "bytes";
-        close();
-        return false;
+        if (frame_.state() == MailFrameReader::State::Reading)
+            return;
+        if (frame_.state() == MailFrameReader::State::Refused) {
+            qCDebug(lcMailbox) << "refusing a text of" << *frame_.length() << "bytes";
+            close();
+            return;
+        }
+        deliver();
     }
 
     // The handlers may run event loops of their own, in which the peer may leave or the
@@ -216,7 +190,7 @@ private:
         stall_.stop();
         delivering_ = true;
         const QPointer<IncomingText> self(this);
-        deliver_(decodeText(body_));
+        deliver_(frame_.text());
         if (!self)
             return;
         delivering_ = false;
@@ -255,10 +229,7 @@ private:
     QPointer<QLocalSocket> socket_;
     Deliver deliver_;
     QTimer stall_;
-    QByteArray header_;
-    std::optional<quint32> length_;
-    QByteArray body_;
-    bool complete_ = false;
+    MailFrameReader frame_;
     bool delivering_ = false;
     bool closed_ = false;
 };
@@ -348,7 +319,7 @@ qint64 LocalMailbox::handle() {
 bool LocalMailbox::send(qint64 handle, const QString& text) {
     if (!validHandle(handle))
         return false;
-    std::optional<QByteArray> frame = frameText(text);
+    std::optional<QByteArray> frame = frameMailText(text);
     if (!frame || !folderUsable())
         return false;
     return OutgoingText(socketPath(handle), std::move(*frame)).deliver(answerTimeout_);

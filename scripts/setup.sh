@@ -13,6 +13,7 @@ packages=(
     libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev
     qt6-svg-dev libarchive-dev libbenchmark-dev libxcb1-dev
     xvfb xauth
+    clang libclang-rt-14-dev
     "$@"
 )
 

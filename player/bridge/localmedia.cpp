@@ -1,21 +1,14 @@
 #include "player/bridge/localmedia.h"
 
 #include "common/files.h"
-#include "common/programnames.h"
 #include "common/scriptquote.h"
 #include "common/urlcode.h"
-#include "platform/page.h"
-#include "platform/platform.h"
-#include "player/bridge/pagefields.h"
-#include "player/startup/frmMain.h"
 
 #include <algorithm>
 #include <array>
 
 namespace lyravo {
 namespace {
-
-using namespace pagefields;
 
 // The patterns as the dialog has always listed them, repeats included.
 constexpr QStringView kMediaFilter =
@@ -36,9 +29,6 @@ constexpr qsizetype kLongestExtension = 5;
 // Written in front of every entry of both folder lists; the page splits at it.
 constexpr QStringView kFolderMarker = u"::LVFolder::";
 
-const QString kLargeFolderQuestion =
-    QStringLiteral("This folder contains a large amount of files. Continue?");
-
 QString mediaTitle(QStringView name, MediaPick mode) {
     QString title = name.toString();
     title.remove(u'\'');
@@ -56,13 +46,6 @@ QStringView folderOf(QStringView path) {
     if (slash < 0)
         return {};
     return path.left(slash == 0 ? 1 : slash);
-}
-
-void pickMedia(frmMain& main, MediaPick mode) {
-    const QStringList paths = main.platform().dialogs.openFiles(&main, mediaFileDialog());
-    // Each call stands alone: one the page rejects does not keep the next file out.
-    for (const QString& script : mediaPickScripts(mode, paths))
-        main.page().runScript(script);
 }
 
 } // namespace
@@ -140,33 +123,6 @@ std::optional<FolderLists> folderLists(const QString& importdir, const QStringLi
         lists.names += kFolderMarker + encodedName;
     }
     return lists;
-}
-
-void addFile(frmMain& main, const QString&) {
-    pickMedia(main, MediaPick::Add);
-}
-
-void openFile(frmMain& main, const QString&) {
-    pickMedia(main, MediaPick::Open);
-}
-
-void openFolder(frmMain& main, const QString&) {
-    Dialogs& dialogs = main.platform().dialogs;
-    const QString folder = dialogs.pickFolder(&main, QStringLiteral("Open folder..."));
-    if (folder.isEmpty())
-        return;
-    main.importdir = folder + u'/';
-    const std::optional<FolderLists> lists = scanFolder(main.importdir, [&dialogs, &main] {
-        return dialogs.messageBox(&main, kLargeFolderQuestion, MessageButtons::YesNo,
-                                  MessageIcon::None,
-                                  programs::kPlayerTitle.toString()) == MessageAnswer::Yes;
-    });
-    if (!lists)
-        return;
-    Page& page = main.page();
-    page.writeField(kPlayerForm, kArgument, lists->urls);
-    page.writeField(kPlayerForm, kArgument2, lists->names);
-    page.runScript(scriptCall(u"makeRequestFolder"));
 }
 
 } // namespace lyravo

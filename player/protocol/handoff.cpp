@@ -12,24 +12,7 @@
 #include "player/protocol/textbox.h"
 #include "player/startup/frmMain.h"
 
-#include <algorithm>
-
 namespace lyravo {
-namespace {
-
-constexpr char16_t kHwnd[] = u"/hwnd";
-
-QString withSingleBlanks(QStringView text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c != u' ' || !out.endsWith(u' '))
-            out += c;
-    }
-    return out;
-}
-
-} // namespace
 
 bool SendMailText(Mailbox& mailbox, qint64 window, const QString& text) {
     return mailbox.send(window, text);
@@ -52,39 +35,6 @@ qint64 FindPartnerWindow(Mailbox& mailbox, qint64 mainWindow, qint64 ownMailbox)
 bool startSearchHandOff(Shell& shell, const QString& term) {
     return shell.startProgram(inProgramFolder(programs::kProtocolHandler),
                               {QStringLiteral("lyravo:search/") + term}, QString());
-}
-
-std::optional<qint64> hwndSwitch(QStringView commandLine) {
-    const QString line = withSingleBlanks(commandLine.toString().toLower());
-    const qsizetype at = line.indexOf(kHwnd);
-    if (at < 0)
-        return std::nullopt;
-    const qsizetype blank = at + QStringView(kHwnd).size();
-    if (blank >= line.size() || line.at(blank) != u' ')
-        return std::nullopt;
-    const qsizetype end = line.indexOf(u' ', blank + 1);
-    const QStringView digits =
-        QStringView(line).sliced(blank + 1).left(end < 0 ? line.size() : end - blank - 1);
-    const bool allDigits =
-        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    // The digits are read as a "SetPartner:" handle is; 0 (none, or too large) is no handle.
-    const qint64 handle = allDigits ? handleFromText(digits) : 0;
-    if (handle == 0)
-        return std::nullopt;
-    return handle;
-}
-
-qint64 handleFromText(QStringView text) {
-    qsizetype at = 0;
-    while (at < text.size() && text[at] == u' ')
-        ++at;
-    qint64 handle = 0;
-    for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
-        handle = handle * 10 + (text[at].unicode() - u'0');
-        if (handle > kLargestMailboxHandle)
-            return 0;
-    }
-    return handle;
 }
 
 void frmMain::ConnectPartner() {
@@ -118,18 +68,20 @@ void frmMain::receiveMail(const QString& text) {
 void frmMain::txtComm_Change(const QString& text) {
     if (text.isEmpty())
         return;
-    const qsizetype colon = text.indexOf(u':');
-    if (colon >= 0) {
-        const QString verb = text.left(colon).toLower();
-        const QString argument = text.sliced(colon + 1);
-        if (verb == u"setpartner") {
-            partnerHandle_ = handleFromText(argument);
-            SendMailText(platform_.mailbox, partnerHandle_, kConfirmed + text);
-        } else if (verb == u"misc") {
-            Text2->setText(argument);
-        } else if (verb == u"confirmed") {
-            Text2->setText(text);
-        }
+    const MailText mail = readMailText(text);
+    switch (mail.verb) {
+    case MailVerb::SetPartner:
+        partnerHandle_ = handleFromText(mail.argument);
+        SendMailText(platform_.mailbox, partnerHandle_, kConfirmed + text);
+        break;
+    case MailVerb::Misc:
+        Text2->setText(mail.argument);
+        break;
+    case MailVerb::Confirmed:
+        Text2->setText(text);
+        break;
+    case MailVerb::None:
+        break;
     }
     txtComm->setText(QString());
 }

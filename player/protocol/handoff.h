@@ -35,4 +35,13 @@ std::optional<qint64> hwndSwitch(QStringView commandLine);
 // first other character; no digits, or a number beyond 32 bits, give 0.
 qint64 handleFromText(QStringView text);
 
+// What a text in the main window's mailbox asks for: the verb before its first ":" (in any
+// letter case) and the text after that colon. Any other text asks for nothing.
+enum class MailVerb { None, SetPartner, Misc, Confirmed };
+struct MailText {
+    MailVerb verb = MailVerb::None;
+    QString argument;
+};
+MailText readMailText(const QString& text);
+
 } // namespace lyravo

@@ -13,40 +13,8 @@
 #include "player/windows/Form8.h"
 #include "player/windows/favorites.h"
 
-#include <array>
-
 namespace lyravo {
 namespace {
-
-struct VerbText {
-    ProtocolVerb verb;
-    QStringView text;
-};
-
-constexpr std::array kVerbs = {
-    VerbText{ProtocolVerb::Search, u"lyravo:search/"},
-    VerbText{ProtocolVerb::Channel, u"lyravo:channel/"},
-    VerbText{ProtocolVerb::AddChannel, u"lyravo:addchannel/"},
-    VerbText{ProtocolVerb::AddStation, u"lyravo:addstation/"},
-    VerbText{ProtocolVerb::Favorites, u"lyravo:favorites/"},
-    VerbText{ProtocolVerb::Play, u"lyravo:play/"},
-    VerbText{ProtocolVerb::Add, u"lyravo:add/"},
-    VerbText{ProtocolVerb::Playlist, u"lyravo:playlist/"},
-    VerbText{ProtocolVerb::Back, u"lyravo:controls/back"},
-    VerbText{ProtocolVerb::PlayButton, u"lyravo:controls/play"},
-    VerbText{ProtocolVerb::Pause, u"lyravo:controls/pause"},
-    VerbText{ProtocolVerb::Stop, u"lyravo:controls/stop"},
-    VerbText{ProtocolVerb::Forward, u"lyravo:controls/forward"},
-    VerbText{ProtocolVerb::Volume, u"lyravo:volume/"},
-};
-
-// The rest up to `separator` (all of it without one), and the text after the last
-// `separator` of the whole text (all of it without one).
-std::pair<QString, QString> headAndTail(const QString& text, const QString& rest, QChar separator) {
-    const qsizetype first = rest.indexOf(separator);
-    const qsizetype last = text.lastIndexOf(separator);
-    return {first < 0 ? rest : rest.left(first), last < 0 ? text : text.sliced(last + 1)};
-}
 
 void run(frmMain& main, const QString& script) {
     main.page().runScript(script);
@@ -164,21 +132,6 @@ void carryOut(frmMain& main, const ProtocolAction& action) {
 }
 
 } // namespace
-
-std::optional<ProtocolAction> findProtocolAction(const QString& decoded) {
-    for (const VerbText& verb : kVerbs) {
-        if (!decoded.contains(verb.text))
-            continue;
-        const qsizetype slash = decoded.indexOf(u'/');
-        ProtocolAction action{verb.verb, decoded.sliced(slash + 1), {}, {}};
-        if (verb.verb == ProtocolVerb::Play || verb.verb == ProtocolVerb::Add)
-            std::tie(action.title, action.id) = headAndTail(decoded, action.rest, u'*');
-        else if (verb.verb == ProtocolVerb::Playlist)
-            std::tie(action.title, action.id) = headAndTail(decoded, action.rest, u'/');
-        return action;
-    }
-    return std::nullopt;
-}
 
 // The parts are cut from the decoded text and quoted one by one as they go into the page.
 // Cutting first and quoting then gives the same literals as quoting the whole text and

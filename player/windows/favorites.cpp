@@ -6,6 +6,8 @@
 namespace lyravo {
 namespace {
 
+constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
+
 QByteArray favoriteLine(QStringView entry) {
     QString line = entry.toString();
     line.replace(u'\r', u' ');
@@ -24,8 +26,10 @@ bool appendFavorite(const QString& path, QStringView entry) {
             return false;
         content = *existing;
     }
-    // Otherwise the new entry would be glued to the last one.
-    if (!content.isEmpty() && !content.endsWith('\n') && !content.endsWith('\r'))
+    // Otherwise the new entry would be glued to the last one. A file that holds only its
+    // byte-order mark has no last line, and a line end there would read as an empty entry.
+    const qsizetype start = content.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
+    if (content.size() > start && !content.endsWith('\n') && !content.endsWith('\r'))
         content += "\r\n";
     content += favoriteLine(entry);
     return writeFileAtomically(path, content);
@@ -34,7 +38,7 @@ bool appendFavorite(const QString& path, QStringView entry) {
 QStringList parseFavorites(const QByteArray& content) {
     QStringList entries;
     const qsizetype size = content.size();
-    qsizetype start = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    qsizetype start = content.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
     while (start < size) {
         qsizetype end = start;
         while (end < size && content[end] != '\r' && content[end] != '\n')

@@ -70,6 +70,8 @@ void TestUrlEncode::decodes_data() {
     QTest::newRow("cut sequence") << u"%E2%82x"_s << u"â‚x"_s;
     QTest::newRow("characters kept as they are") << u"é🎵'\\"_s << u"é🎵'\\"_s;
     QTest::newRow("kept characters beside a 1252 byte") << u"é%E9"_s << u"éé"_s;
+    QTest::newRow("U+FEFF first is a character") << u"%EF%BB%BFx"_s << u"\uFEFFx"_s;
+    QTest::newRow("U+FEFF after a 1252 byte") << u"%E9%EF%BB%BFx"_s << u"é\uFEFFx"_s;
 }
 
 void TestUrlEncode::decodes() {
@@ -84,6 +86,7 @@ void TestUrlEncode::decodingReversesEncoding_data() {
     // Bytes below 0x10 are encoded with one hex digit, which no decoder reads back.
     QTest::newRow("symbols") << u"a+b&c=d%e\\~"_s;
     QTest::newRow("non-latin") << u"Москва 東京 🎵"_s;
+    QTest::newRow("zero-width no-break space first") << u"\uFEFFa\uFEFF"_s;
 }
 
 void TestUrlEncode::decodingReversesEncoding() {

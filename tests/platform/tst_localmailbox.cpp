@@ -156,6 +156,8 @@ private Q_SLOTS:
     void deliversTexts();
     void decodesTheBytesOfARawSender_data();
     void decodesTheBytesOfARawSender();
+    void takesOneTextPerConnection_data();
+    void takesOneTextPerConnection();
     void sendsWithoutAMailboxOfItsOwn();
     void replyFromInsideTheHandlerArrivesWhileTheSenderWaits();
     void sendFailsAtOnce_data();
@@ -245,6 +247,28 @@ void TestLocalMailbox::decodesTheBytesOfARawSender() {
     QCOMPARE(peer.awaitAnswer(), QByteArray("\x01"));
     QCOMPARE(received.size(), 1);
     QCOMPARE(received.at(0).at(0).toString(), text);
+}
+
+void TestLocalMailbox::takesOneTextPerConnection_data() {
+    QTest::addColumn<QByteArray>("after"); // what the peer writes once it has its answer
+    QTest::newRow("another text") << frameOf("two");
+    QTest::newRow("one stray byte") << QByteArray("x");
+}
+
+// Bytes after the answered text must not hand the same text over a second time.
+void TestLocalMailbox::takesOneTextPerConnection() {
+    QFETCH(QByteArray, after);
+    LocalMailbox receiver(folder());
+    QSignalSpy received(&receiver, &Mailbox::textReceived);
+    RawPeer peer(folder() + u'/' + QString::number(receiver.handle()));
+    QTRY_VERIFY(peer.connected());
+    peer.write(frameOf("one"));
+    QCOMPARE(peer.awaitAnswer(), QByteArray("\x01"));
+
+    peer.write(after);
+    QTest::qWait(200);
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.at(0).at(0).toString(), u"one"_s);
 }
 
 void TestLocalMailbox::sendsWithoutAMailboxOfItsOwn() {

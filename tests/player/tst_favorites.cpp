@@ -118,6 +118,8 @@ void TestFavorites::appendsOneLinePerEntry_data() {
     QTest::newRow("after CR LF") << QByteArray("a\r\n") << QByteArray("a\r\nnew\r\n");
     QTest::newRow("after CR only") << QByteArray("a\r") << QByteArray("a\rnew\r\n");
     QTest::newRow("last line without line end") << QByteArray("a") << QByteArray("a\r\nnew\r\n");
+    QTest::newRow("only a byte order mark")
+        << QByteArray("\xEF\xBB\xBF") << QByteArray("\xEF\xBB\xBFnew\r\n");
 }
 
 void TestFavorites::appendsOneLinePerEntry() {

@@ -1,0 +1,17 @@
+// A skin archive: the whole-archive check made before anything is extracted.
+
+#include "platform/libarchivezip.h"
+#include "tests/fuzz/fuzzsupport.h"
+
+#include <QFile>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace lyravo;
+    const QString path = fuzz::scratchFolder() + QStringLiteral("/skin.zip");
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
+    file.close();
+    checkZipArchive(path);
+    return 0;
+}
