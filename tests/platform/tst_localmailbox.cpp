@@ -135,8 +135,9 @@ int askAsAnotherUser(const char* socketPath, const QByteArray& frame) {
         return 4;
     const timeval wait{10, 0};
     ::setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    if (::write(descriptor, frame.constData(), size_t(frame.size())) != frame.size())
-        return 5;
+    // The mailbox may drop the connection before the text is even written: refused too.
+    if (::send(descriptor, frame.constData(), size_t(frame.size()), MSG_NOSIGNAL) != frame.size())
+        return errno == EPIPE || errno == ECONNRESET ? 0 : 5;
     char answer = 0;
     const ssize_t got = ::read(descriptor, &answer, 1);
     if (got == 1)
