@@ -526,6 +526,8 @@ void TestCrashSafety::filesSurviveKills() {
     int startKills = 0;
     bool startChecked = true;
     while (kills_ < kills) {
+        QVERIFY2(server_->isRunning(),
+                 qPrintable(u"the reference server ended: "_s + server_->howItEnded()));
         ++number;
         const bool whileStarting = startChecked && random.bounded(100) < kStartKillsPerHundred;
         const qint64 range = whileStarting ? first.readyMs : first.endedMs;
