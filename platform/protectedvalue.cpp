@@ -43,8 +43,8 @@ std::optional<QByteArray> readOrCreateKey() {
     QTemporaryFile file(keyPath() + u".XXXXXX"); // readable by the user alone
     if (!file.open() || file.write(key) != key.size() || !file.flush())
         return std::nullopt;
-    // A key file cut short was left by a program killed while making it (before the key was
-    // linked into place): nothing was ever sealed with it.
+    // A key file cut short is what a program killed while writing the key in place (as this
+    // program once did) left behind: nothing was ever sealed with it.
     const std::optional<QByteArray> existing = readFile(keyPath());
     if (existing && existing->size() != crypto_secretbox_KEYBYTES)
         QFile::remove(keyPath());
