@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -215,6 +219,54 @@ QString writeArchive(const QString& path, const QString& folder) {
     return {};
 }
 
+// Extraction goes into a hidden staging folder beside the entries' final places and is moved
+// into place afterwards: a folder that is new appears whole in one rename, a file replaces its
+// old version in one rename. A program killed in the middle leaves its staging folder, never a
+// half-written skin that would pass as installed.
+constexpr QLatin1StringView kStagingPrefix(".lyravo-extract-");
+
+// Staging folders of extractions whose program has ended ("<prefix><process id>-<random>").
+void removeAbandonedStaging(const QString& folder) {
+    const QStringList names = QDir(folder).entryList({kStagingPrefix + u'*'},
+                                                     QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        bool isNumber = false;
+        const qint64 owner =
+            name.sliced(kStagingPrefix.size()).section(u'-', 0, 0).toLongLong(&isNumber);
+        const bool ownerRuns =
+            isNumber && owner > 0 && (::kill(pid_t(owner), 0) == 0 || errno == EPERM);
+        if (!ownerRuns)
+            QDir(folder + u'/' + name).removeRecursively();
+    }
+}
+
+// Moves every entry of `from` to the same place below `to`: a missing entry by one rename
+// of it whole, an existing folder entry by entry, an existing file by a rename over it.
+QString moveInto(const QString& from, const QString& to) {
+    const QFileInfoList entries = QDir(from).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const QString target = to + u'/' + entry.fileName();
+        const QFileInfo existing(target);
+        const bool mergeFolders = entry.isDir() && existing.isDir() && !existing.isSymLink();
+        if (mergeFolders) {
+            if (const QString message = moveInto(entry.filePath(), target); !message.isEmpty())
+                return message;
+            continue;
+        }
+        // A folder in the way of a file, or a file in the way of a folder, is not replaced.
+        if ((existing.exists() || existing.isSymLink()) && (entry.isDir() || existing.isDir()))
+            return u'"' + entry.fileName() +
+                   u"\" could not be written: something else of that "
+                   u"name is in the way.";
+        if (::rename(QFile::encodeName(entry.filePath()).constData(),
+                     QFile::encodeName(target).constData()) != 0)
+            return u'"' + entry.fileName() + u"\" could not be written: " +
+                   QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return {};
+}
+
 } // namespace
 
 QString checkZipArchive(const QString& archivePath) {
@@ -226,7 +278,14 @@ QString LibarchiveZip::extractZip(const QString& archivePath, const QString& fol
         return fault;
     if (!QDir().mkpath(folder))
         return u"The folder \"" + folder + u"\" could not be made.";
-    return writeArchive(archivePath, folder);
+    removeAbandonedStaging(folder);
+    QTemporaryDir staging(folder + u'/' + kStagingPrefix + QString::number(::getpid()) +
+                          u"-XXXXXX");
+    if (!staging.isValid())
+        return u"The folder \"" + folder + u"\" could not be written: " + staging.errorString();
+    if (const QString message = writeArchive(archivePath, staging.path()); !message.isEmpty())
+        return message;
+    return moveInto(staging.path(), folder);
 }
 
 } // namespace lyravo

@@ -144,10 +144,12 @@ std::optional<Marker> parseMarker(const QByteArray& text) {
 }
 
 // One incoming connection: reads its one text, hands it over and answers once the handlers
-// have returned. It owns the socket and deletes itself when the connection is done.
+// have returned. It owns the socket and deletes itself when the connection is done. A text the
+// mailbox no longer takes is not answered: the connection is closed, and its sender fails.
 class IncomingText : public QObject {
 public:
-    using Deliver = std::function<void(const QString&)>;
+    // Hands the text to the handlers; false when the mailbox no longer takes texts.
+    using Deliver = std::function<bool(const QString&)>;
 
     IncomingText(QLocalSocket* socket, Deliver deliver, QObject* parent)
         : QObject(parent)
@@ -190,11 +192,11 @@ private:
         stall_.stop();
         delivering_ = true;
         const QPointer<IncomingText> self(this);
-        deliver_(frame_.text());
+        const bool taken = deliver_(frame_.text());
         if (!self)
             return;
         delivering_ = false;
-        if (!socket_ || socket_->state() != QLocalSocket::ConnectedState) {
+        if (!taken || !socket_ || socket_->state() != QLocalSocket::ConnectedState) {
             close();
             return;
         }
@@ -311,7 +313,7 @@ QString LocalMailbox::defaultFolder() {
 }
 
 qint64 LocalMailbox::handle() {
-    if (!server_)
+    if (!server_ && receiving_)
         openServer();
     return handle_;
 }
@@ -394,6 +396,15 @@ void LocalMailbox::setPartnerReady() {
     writeMarker();
 }
 
+// The listener closes (its socket file goes) and connections not yet accepted are dropped;
+// those accepted stay, so a text handed over before is still answered.
+void LocalMailbox::stopReceiving() {
+    receiving_ = false;
+    removeMarker();
+    if (server_)
+        server_->close();
+}
+
 bool LocalMailbox::folderUsable() const {
     return prepareFolder(folder_);
 }
@@ -443,7 +454,14 @@ void LocalMailbox::acceptConnections() {
             continue;
         }
         new IncomingText(
-            socket, [this](const QString& text) { Q_EMIT textReceived(text); }, server_);
+            socket,
+            [this](const QString& text) {
+                if (!receiving_)
+                    return false;
+                Q_EMIT textReceived(text);
+                return true;
+            },
+            server_);
     }
 }
 

@@ -44,6 +44,7 @@ public:
     QList<PartnerWindow> partnerWindows() override;
     void setPartnerProperty(qint64 mailbox) override;
     void setPartnerReady() override;
+    void stopReceiving() override;
 
     // How long send() waits for a receiver to connect and answer.
     void setAnswerTimeout(std::chrono::milliseconds timeout) { answerTimeout_ = timeout; }
@@ -66,6 +67,7 @@ private:
     qint64 property_ = 0;      // the mailbox of this program's marker; 0 when it has none
     qint64 propertySetAt_ = 0; // the marker's creation time, nanoseconds since the epoch
     bool propertyReady_ = false;
+    bool receiving_ = true; // until stopReceiving()
 };
 
 } // namespace lyravo

@@ -50,6 +50,11 @@ public:
     // Marks this program's partner property ready: its first page has loaded, so a URL handed
     // over now takes effect.
     virtual void setPartnerReady() = 0;
+    // Takes no more texts, for good (the program is closing): the partner property goes, a new
+    // sender finds no mailbox, and a text that arrives from now on is not answered as handled,
+    // so its sender takes it elsewhere. Texts already handed to the handlers are answered as
+    // usual. Sending stays possible.
+    virtual void stopReceiving() = 0;
 
 Q_SIGNALS:
     // A text arrived in this program's mailbox.

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <sodium.h>
+#include <unistd.h>
 
 namespace lyravo {
 namespace {
@@ -27,7 +29,9 @@ std::optional<QByteArray> readKey() {
 }
 
 // The user's key, made on first use. The folder is private to the user and the file is
-// readable by the user alone.
+// readable by the user alone. The key is written whole under a temporary name and then linked
+// into place, so a program killed meanwhile never leaves a key cut short, and a key that
+// another program put there first is kept.
 std::optional<QByteArray> readOrCreateKey() {
     if (std::optional<QByteArray> key = readKey())
         return key;
@@ -36,14 +40,17 @@ std::optional<QByteArray> readOrCreateKey() {
     QFile::setPermissions(keyFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(key.data()));
-    QFile file(keyPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return readKey(); // another program made it meanwhile
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (file.write(key) != key.size() || !file.flush()) {
-        file.remove();
+    QTemporaryFile file(keyPath() + u".XXXXXX"); // readable by the user alone
+    if (!file.open() || file.write(key) != key.size() || !file.flush())
         return std::nullopt;
-    }
+    // A key file cut short is what a program killed while writing the key in place (as this
+    // program once did) left behind: nothing was ever sealed with it.
+    const std::optional<QByteArray> existing = readFile(keyPath());
+    if (existing && existing->size() != crypto_secretbox_KEYBYTES)
+        QFile::remove(keyPath());
+    if (::link(QFile::encodeName(file.fileName()).constData(),
+               QFile::encodeName(keyPath()).constData()) != 0)
+        return readKey(); // another program made it meanwhile
     return key;
 }
 

@@ -25,7 +25,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
     Timer1->stop();
     browser_->disconnect(this);
     // Other programs no longer find this player; a link goes to another or starts a new one.
+    // One that found it just before is refused rather than taken and dropped.
     platform_.mailbox.setPartnerProperty(0);
+    platform_.mailbox.stopReceiving();
 
     savePlaylistStore(page());
     // A window that is not in its normal size keeps the settings of the last normal close.

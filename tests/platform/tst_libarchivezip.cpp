@@ -7,8 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QElapsedTimer>
+
 #include <archive.h>
 #include <archive_entry.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -93,6 +98,7 @@ private Q_SLOTS:
     void extractsOnlyBelowTheFolder();
     void makesAMissingFolder();
     void missingArchiveGivesMessage();
+    void killedExtractionLeavesNoHalfFolder();
 };
 
 void TestLibarchiveZip::extractsOnlyBelowTheFolder_data() {
@@ -213,6 +219,60 @@ void TestLibarchiveZip::missingArchiveGivesMessage() {
         LibarchiveZip().extractZip(root.filePath(u"gone.zip"_s), root.filePath(u"skins"_s));
     QCOMPARE(message, u"\"gone.zip\" could not be opened."_s);
     QVERIFY(!QFileInfo::exists(root.filePath(u"skins"_s)));
+}
+
+// A program killed at any moment of an extraction leaves the new skin folder either missing or
+// whole; the next extraction clears what the killed one left and installs the skin.
+void TestLibarchiveZip::killedExtractionLeavesNoHalfFolder() {
+    QTemporaryDir root;
+    const QString archivePath = root.filePath(u"blue.zip"_s);
+    QList<ZipEntry> entries{{u"blue/"_s, ZipEntry::Folder, {}},
+                            {u"blue/settings.ini"_s, ZipEntry::File, "[skin]\r\n"}};
+    for (int i = 0; i < 300; ++i)
+        entries.append(
+            {u"blue/picture%1.bmp"_s.arg(i, 3, 10, QChar(u'0')), ZipEntry::File, noise(16 * 1024)});
+    QFile archiveFile(archivePath);
+    QVERIFY(archiveFile.open(QIODevice::WriteOnly));
+    archiveFile.write(zipOf(entries));
+    archiveFile.close();
+
+    const QString complete = root.filePath(u"complete"_s);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(LibarchiveZip().extractZip(archivePath, complete), QString());
+    const qint64 wholeRunUs = clock.nsecsElapsed() / 1000;
+    const QStringList whole = lyravo::test::folderListing(complete);
+    QCOMPARE(whole.size(), 301);
+
+    const QString skins = root.filePath(u"skins"_s);
+    const auto visible = [&skins] {
+        return lyravo::test::folderListing(skins).filter(
+            QRegularExpression(u"^(?!\\.lyravo-extract-)"_s));
+    };
+    constexpr int kKills = 16;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            LibarchiveZip().extractZip(archivePath, skins);
+            ::_exit(0);
+        }
+        // Spread over the whole run and a little beyond it.
+        const qint64 delayUs = wholeRunUs * kill / (kKills - 4);
+        ::usleep(useconds_t(delayUs));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        const QStringList seen = visible();
+        QVERIFY2(seen.isEmpty() || seen == whole,
+                 qPrintable(u"killed after %1 us: %2 of %3 files"_s.arg(delayUs)
+                                .arg(seen.size())
+                                .arg(whole.size())));
+        QDir(skins + u"/blue"_s).removeRecursively();
+    }
+
+    QCOMPARE(LibarchiveZip().extractZip(archivePath, skins), QString());
+    QCOMPARE(lyravo::test::folderListing(skins), whole);
 }
 
 QTEST_GUILESS_MAIN(TestLibarchiveZip)

@@ -175,6 +175,8 @@ private Q_SLOTS:
     void closesSilentAndStalledConnections();
     void handlesAFloodAndKeepsNoConnections();
     void refusesPeersOfOtherUsers();
+    void stoppedMailboxTakesNoMoreTexts();
+    void textTakenBeforeTheStopIsAnswered();
 
     void listsPartnersInCreationOrder();
     void equalCreationTimesGoByName();
@@ -479,6 +481,39 @@ void TestLocalMailbox::servesSeveralConnectionsAtOnce() {
         QCOMPARE(peers.at(size_t(i))->awaitAnswer(), QByteArray("\x01"));
     }
     QCOMPARE(texts, (QStringList{u"text 2"_s, u"text 1"_s, u"text 0"_s}));
+}
+
+// A closing program takes no more texts: one that arrives afterwards, on a connection made
+// before, is left unanswered and its sender fails (so it takes the text elsewhere), and a new
+// sender finds neither the mailbox nor its partner property.
+void TestLocalMailbox::stoppedMailboxTakesNoMoreTexts() {
+    LocalMailbox sender(folder());
+    LocalMailbox receiver(folder());
+    QStringList texts;
+    connect(&receiver, &Mailbox::textReceived, this, [&](const QString& text) { texts << text; });
+    const qint64 handle = receiver.handle();
+    receiver.setPartnerProperty(handle);
+    RawPeer early(folder() + u'/' + QString::number(handle));
+    QTRY_VERIFY(early.connected());
+    QTest::qWait(50); // the mailbox takes the connection
+
+    receiver.stopReceiving();
+    early.write(frameOf("lyravo:addchannel/late"));
+
+    QCOMPARE(early.awaitAnswer(), QByteArray());
+    QVERIFY(!early.connected());
+    QVERIFY(!sender.send(handle, u"lyravo:addchannel/later"_s));
+    QCOMPARE(texts, QStringList());
+    QCOMPARE(sender.partnerWindows(), QList<PartnerWindow>());
+    QCOMPARE(entries(folder()), QStringList());
+}
+
+// A text whose handler closes the program was taken: its sender learns so.
+void TestLocalMailbox::textTakenBeforeTheStopIsAnswered() {
+    LocalMailbox sender(folder());
+    LocalMailbox receiver(folder());
+    connect(&receiver, &Mailbox::textReceived, this, [&] { receiver.stopReceiving(); });
+    QVERIFY(sender.send(receiver.handle(), u"lyravo:exit"_s));
 }
 
 void TestLocalMailbox::closesSilentAndStalledConnections() {

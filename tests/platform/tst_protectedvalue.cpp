@@ -1,6 +1,7 @@
 #include "platform/protectedvalue.h"
 #include "tests/support/testenvironment.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void keyIsPrivateToTheUser();
     void refusesDamagedOrForeignText_data();
     void refusesDamagedOrForeignText();
+    void keyCutShortIsMadeAgain_data();
+    void keyCutShortIsMadeAgain();
 };
 
 void TestProtectedValue::roundTrips_data() {
@@ -66,6 +69,33 @@ void TestProtectedValue::refusesDamagedOrForeignText() {
     test::TestProgramFolder folder;
     QVERIFY(protectValue(u"make the key"_s));
     QCOMPARE(unprotectValue(stored), std::nullopt);
+}
+
+// What a program killed while making the key left behind: values are sealed all the same,
+// under a whole new key, and nothing else is left in the folder.
+void TestProtectedValue::keyCutShortIsMadeAgain_data() {
+    QTest::addColumn<QByteArray>("leftOver");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("part of a key") << QByteArray(10, 'k');
+}
+
+void TestProtectedValue::keyCutShortIsMadeAgain() {
+    QFETCH(QByteArray, leftOver);
+    test::TestProgramFolder folder;
+    const QString keys =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/lyravo"_s;
+    QVERIFY(QDir().mkpath(keys));
+    QFile key(keys + u"/protect.key"_s);
+    QVERIFY(key.open(QIODevice::WriteOnly));
+    key.write(leftOver);
+    key.close();
+
+    const std::optional<QString> sealed = protectValue(u"s3cret"_s);
+    QVERIFY(sealed);
+    QCOMPARE(unprotectValue(*sealed), std::optional<QString>(u"s3cret"_s));
+    QCOMPARE(QFileInfo(key.fileName()).size(), 32);
+    QCOMPARE(QDir(keys).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"protect.key"_s});
 }
 
 QTEST_GUILESS_MAIN(TestProtectedValue)

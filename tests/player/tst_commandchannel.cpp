@@ -47,6 +47,7 @@ private Q_SLOTS:
     void savesAndRecallsPlaylists();
     void playlistCommandsWithoutFolderOrAnswer();
     void hugeArgumentIsHandled();
+    void pageAsFastAsTheChannel();
 };
 
 void TestCommandChannel::tableKeepsItsOrder() {
@@ -332,6 +333,52 @@ void TestCommandChannel::hugeArgumentIsHandled() {
     player.command(u"message"_s, huge);
     QCOMPARE(player.forms.form8().Label1->text().size(), huge.size());
     QCOMPARE(player.detect(), QString());
+}
+
+// A page that writes its next command the moment "detect" is emptied, 10 000 times: every
+// tick takes exactly one command, each with its own argument, in the order written.
+void TestCommandChannel::pageAsFastAsTheChannel() {
+    constexpr int kCommands = 10000;
+    PolledPlayer player;
+    frmMain& main = player.main();
+    const QStringList words{u"sethq"_s, u"setsync"_s, u"playmode"_s};
+    const auto member = [&main](int command) -> const QString& {
+        switch (command % 3) {
+        case 0:
+            return main.playerhq;
+        case 1:
+            return main.playersync;
+        default:
+            return main.playmode;
+        }
+    };
+    const auto write = [&](int command) {
+        player.page().fields.insert({kPlayer, u"transmit"_s}, u"value %1"_s.arg(command));
+        player.page().fields.insert({kPlayer, u"detect"_s}, words.at(command % 3));
+    };
+    QStringList expected, taken;
+    for (int command = 0; command < kCommands; ++command)
+        expected.append(u"value %1"_s.arg(command));
+    player.page().onWrite = [&](const QString& form, const QString& field, const QString& text) {
+        if (form != kPlayer || field != u"detect"_s || !text.isEmpty())
+            return;
+        taken.append(member(taken.size()));
+        if (taken.size() < kCommands)
+            write(taken.size());
+    };
+    write(0);
+
+    int ticks = 0;
+    while (taken.size() < kCommands && ticks < kCommands + 10) {
+        main.Timer1_Timer();
+        ++ticks;
+    }
+
+    QCOMPARE(ticks, kCommands);
+    QCOMPARE(taken, expected);
+    QCOMPARE(player.page().fieldReads.count(u"player/transmit"_s), kCommands);
+    QCOMPARE(player.detect(), QString());
+    QVERIFY(main.Timer1->isActive());
 }
 
 QTEST_MAIN(TestCommandChannel)

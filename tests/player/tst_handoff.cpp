@@ -237,6 +237,8 @@ void TestHandoff::nothingAfterUnload() {
     QCOMPARE(player.platform.mailbox.property, kOwn);
     player.forms.unload(u"frmMain");
     QCOMPARE(player.platform.mailbox.property, 0);
+    // A text sent now is refused, so its sender takes it elsewhere instead of losing it.
+    QVERIFY(!player.platform.mailbox.receiving);
     const qsizetype before = player.page().scripts.size();
     player.platform.mailbox.receive(u"misc:lyravo:controls/play"_s);
     QCOMPARE(player.page().scripts.size(), before);

@@ -26,6 +26,7 @@ public:
         propertyHistory.append(mailbox);
     }
     void setPartnerReady() override { ready = true; }
+    void stopReceiving() override { receiving = false; }
 
     // A text arrives from another program.
     void receive(const QString& text) { Q_EMIT textReceived(text); }
@@ -39,6 +40,7 @@ public:
     qint64 property = 0;
     QList<qint64> propertyHistory;
     bool ready = false;
+    bool receiving = true;
 };
 
 } // namespace lyravo::test

@@ -16,6 +16,8 @@ QString FakePage::readField(const QString& form, const QString& field) {
 void FakePage::writeField(const QString& form, const QString& field, const QString& text) {
     fields.insert({form, field}, text);
     log.append(u"write " + form + u'/' + field + u'=' + text);
+    if (onWrite)
+        onWrite(form, field, text);
 }
 
 void FakePage::clickField(const QString& form, const QString& field) {

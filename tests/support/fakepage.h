@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QStringList>
 
+#include <functional>
+
 namespace lyravo::test {
 
 // Records page calls and keeps page fields in a table; a missing field reads as empty.
@@ -25,6 +27,9 @@ public:
     // "write <form>/<field>=<text>", "click <form>/<field>".
     QStringList log;
     QHash<QPair<QString, QString>, QString> fields;
+    // Called after each field the host writes, with the field as written: a page's own answer
+    // to the host (writing its next command, say) goes into `fields` from here.
+    std::function<void(const QString& form, const QString& field, const QString& text)> onWrite;
     QString pageTitle;
     QString body;
 };

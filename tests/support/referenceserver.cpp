@@ -28,6 +28,16 @@ ReferenceServer::~ReferenceServer() {
     }
 }
 
+QString ReferenceServer::howItEnded() const {
+    if (isRunning())
+        return {};
+    if (base_.isEmpty())
+        return QStringLiteral("it did not start");
+    if (process_.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("it was killed by a signal");
+    return QStringLiteral("it exited with code %1").arg(process_.exitCode());
+}
+
 QStringList ReferenceServer::logLines() const {
     QFile file(logFile_);
     if (!file.open(QIODevice::ReadOnly))

@@ -15,7 +15,9 @@ public:
                     const QStringList& arguments = {});
     ~ReferenceServer();
 
-    bool isRunning() const { return !base_.isEmpty(); }
+    bool isRunning() const { return !base_.isEmpty() && process_.state() == QProcess::Running; }
+    // How the server ended, for a failure message; empty while it runs.
+    QString howItEnded() const;
     // "http://127.0.0.1:<port>"
     const QString& base() const { return base_; }
     QStringList logLines() const;
