@@ -24,11 +24,17 @@ public:
     // The view to place into a window; the window takes it over as a child.
     virtual QWidget* view() = 0;
 
+    // The HTTP cache that every hosted browser shares, as one cache entry: its place as a URL,
+    // and emptying it. Cookies and logins are kept elsewhere and stay.
+    virtual QString httpCacheUrl() const = 0;
+    virtual void clearHttpCache() = 0;
+
 Q_SIGNALS:
     void beforeNavigate(const QString& url);
     void documentComplete(const QString& url);
     void navigateError(const QString& url, int status);
     void titleChange(const QString& title);
+    // A load has ended, whether it brought a document, failed or was stopped.
     void downloadComplete();
 };
 

@@ -164,14 +164,17 @@ void WebEngineBrowser::watchLoading() {
                 case QWebEngineLoadingInfo::LoadSucceededStatus:
                     loadTimer_->stop();
                     Q_EMIT documentComplete(url);
+                    Q_EMIT downloadComplete();
                     break;
                 case QWebEngineLoadingInfo::LoadFailedStatus:
                     loadTimer_->stop();
                     if (info.errorCode() != kLoadAborted)
                         Q_EMIT navigateError(url, info.errorCode());
+                    Q_EMIT downloadComplete();
                     break;
                 case QWebEngineLoadingInfo::LoadStoppedStatus:
                     loadTimer_->stop();
+                    Q_EMIT downloadComplete();
                     break;
                 }
             });
@@ -200,6 +203,15 @@ QString WebEngineBrowser::locationUrl() const {
 
 QWidget* WebEngineBrowser::view() {
     return view_;
+}
+
+QString WebEngineBrowser::httpCacheUrl() const {
+    return QUrl::fromLocalFile(sharedProfile().cachePath()).toString();
+}
+
+// The engine empties its disk cache in the background; the cookie store is not touched.
+void WebEngineBrowser::clearHttpCache() {
+    sharedProfile().clearHttpCache();
 }
 
 } // namespace lyravo

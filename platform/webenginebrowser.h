@@ -58,6 +58,8 @@ public:
     QString locationUrl() const override;
     Page& page() override { return pageOps_; }
     QWidget* view() override;
+    QString httpCacheUrl() const override;
+    void clearHttpCache() override;
 
     static QWebEngineProfile& sharedProfile();
 
