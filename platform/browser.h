@@ -25,7 +25,8 @@ public:
     virtual QWidget* view() = 0;
 
     // The HTTP cache that every hosted browser shares, as one cache entry: its place as a URL,
-    // and emptying it. Cookies and logins are kept elsewhere and stay.
+    // and emptying it (an engine may do that only at the program's next start, so that the
+    // open pages keep working). Cookies and logins are kept elsewhere and stay.
     virtual QString httpCacheUrl() const = 0;
     virtual void clearHttpCache() = 0;
 
