@@ -24,11 +24,18 @@ public:
     // The view to place into a window; the window takes it over as a child.
     virtual QWidget* view() = 0;
 
+    // The HTTP cache that every hosted browser shares, as one cache entry: its place as a URL,
+    // and emptying it (an engine may do that only at the program's next start, so that the
+    // open pages keep working). Cookies and logins are kept elsewhere and stay.
+    virtual QString httpCacheUrl() const = 0;
+    virtual void clearHttpCache() = 0;
+
 Q_SIGNALS:
     void beforeNavigate(const QString& url);
     void documentComplete(const QString& url);
     void navigateError(const QString& url, int status);
     void titleChange(const QString& title);
+    // A load has ended, whether it brought a document, failed or was stopped.
     void downloadComplete();
 };
 

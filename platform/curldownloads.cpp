@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -78,6 +79,39 @@ bool openFreeCacheFile(QFile& file, const QString& folder, const QString& url) {
     return false;
 }
 
+QString sourceFile(const QString& cachedFile) {
+    const QFileInfo info(cachedFile);
+    return info.path() + u"/.sources/" + info.fileName();
+}
+
+void recordSource(const QString& cachedFile, const QString& url) {
+    QDir().mkpath(QFileInfo(sourceFile(cachedFile)).path());
+    QFile source(sourceFile(cachedFile));
+    if (source.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        source.write(url.toUtf8());
+}
+
+// The URL the cached file was downloaded from; its own file URL when that is not known.
+QString sourceOf(const QString& cachedFile) {
+    QFile source(sourceFile(cachedFile));
+    if (source.open(QIODevice::ReadOnly))
+        return QString::fromUtf8(source.readAll());
+    return QUrl::fromLocalFile(cachedFile).toString();
+}
+
+// The cached files, hidden ones (the sources folder) left out, in name order.
+QStringList cachedFiles() {
+    const QString folder = downloadCacheFolder();
+    if (folder.isEmpty())
+        return {};
+    QStringList files;
+    const QFileInfoList found =
+        QDir(folder).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& info : found)
+        files.append(info.filePath());
+    return files;
+}
+
 } // namespace
 
 QString downloadCacheFolder() {
@@ -126,10 +160,26 @@ QString CurlDownloads::downloadFile(const QString& url) {
     // A file that could not be written out whole is as good as a failed transfer.
     const bool written = file.flush() && file.error() == QFileDevice::NoError;
     file.close();
-    if (transferred && written)
+    if (transferred && written) {
+        recordSource(file.fileName(), url);
         return file.fileName();
+    }
     file.remove();
     return {};
+}
+
+QStringList CurlDownloads::cacheEntries() {
+    QStringList urls;
+    for (const QString& file : cachedFiles())
+        urls.append(sourceOf(file));
+    return urls;
+}
+
+void CurlDownloads::deleteCacheEntry(const QString& url) {
+    for (const QString& file : cachedFiles()) {
+        if (sourceOf(file) == url && QFile::remove(file))
+            QFile::remove(sourceFile(file));
+    }
 }
 
 } // namespace lyravo

@@ -24,10 +24,14 @@ QString cacheFileName(const QString& url, int counter);
 
 // libcurl easy interface into the cache under the next free counter: redirects followed,
 // TLS verified. A status of 400 or above is a failure; a failed download removes its file.
+// The source URL of each cached file is kept beside it, in the cache's hidden folder
+// ".sources" under the file's name, so that the cache can be listed and cleared by URL.
 class CurlDownloads final : public Downloads {
 public:
     explicit CurlDownloads(DownloadTimeouts timeouts = {});
     QString downloadFile(const QString& url) override;
+    QStringList cacheEntries() override;
+    void deleteCacheEntry(const QString& url) override;
 
 private:
     DownloadTimeouts timeouts_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace lyravo {
 
@@ -12,6 +13,11 @@ public:
     // The full path of the cached copy of the URL; empty when the download failed, in which
     // case nothing is left in the cache.
     virtual QString downloadFile(const QString& url) = 0;
+    // The source URL of every file in the cache, in the order of the files' names. A file whose
+    // source is unknown is listed by its own file URL.
+    virtual QStringList cacheEntries() = 0;
+    // Removes every cached copy of the URL; a copy that cannot be removed stays.
+    virtual void deleteCacheEntry(const QString& url) = 0;
 };
 
 } // namespace lyravo

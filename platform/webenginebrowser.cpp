@@ -3,9 +3,14 @@
 #include "common/scriptquote.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkCookie>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWebEngineCookieStore>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -128,8 +133,12 @@ QString WebEnginePage::bodyHtml() {
 
 QWebEngineProfile& WebEngineBrowser::sharedProfile() {
     // Parented to the application so that it outlives every page that uses it.
-    static QWebEngineProfile* profile =
-        new QWebEngineProfile(QStringLiteral("lyravo"), QCoreApplication::instance());
+    static QWebEngineProfile* profile = [] {
+        auto* created =
+            new QWebEngineProfile(QStringLiteral("lyravo"), QCoreApplication::instance());
+        emptyHttpCacheIfAsked(created->cachePath());
+        return created;
+    }();
     return *profile;
 }
 
@@ -162,14 +171,17 @@ void WebEngineBrowser::watchLoading() {
                 case QWebEngineLoadingInfo::LoadSucceededStatus:
                     loadTimer_->stop();
                     Q_EMIT documentComplete(url);
+                    Q_EMIT downloadComplete();
                     break;
                 case QWebEngineLoadingInfo::LoadFailedStatus:
                     loadTimer_->stop();
                     if (info.errorCode() != kLoadAborted)
                         Q_EMIT navigateError(url, info.errorCode());
+                    Q_EMIT downloadComplete();
                     break;
                 case QWebEngineLoadingInfo::LoadStoppedStatus:
                     loadTimer_->stop();
+                    Q_EMIT downloadComplete();
                     break;
                 }
             });
@@ -198,6 +210,34 @@ QString WebEngineBrowser::locationUrl() const {
 
 QWidget* WebEngineBrowser::view() {
     return view_;
+}
+
+QString WebEngineBrowser::httpCacheUrl() const {
+    return QUrl::fromLocalFile(sharedProfile().cachePath()).toString();
+}
+
+// The engine of this Qt clears its HTTP cache by starting its network service afresh, after
+// which the documents already open can load nothing more until they navigate (the player
+// page's searches would fail) and cookies not yet written to disk are lost. So the clearing
+// is asked for here and done at the next start, before the profile has opened its cache.
+void WebEngineBrowser::clearHttpCache() {
+    askToEmptyHttpCache(sharedProfile().cachePath());
+}
+
+void askToEmptyHttpCache(const QString& cachePath) {
+    QDir().mkpath(QFileInfo(cachePath).path());
+    QFile marker(cachePath + u".clear");
+    if (marker.open(QIODevice::WriteOnly))
+        marker.close();
+}
+
+bool emptyHttpCacheIfAsked(const QString& cachePath) {
+    const QString marker = cachePath + u".clear";
+    if (!QFile::exists(marker))
+        return false;
+    const bool emptied = QDir(cachePath).removeRecursively();
+    QFile::remove(marker);
+    return emptied;
 }
 
 } // namespace lyravo

@@ -58,7 +58,10 @@ public:
     QString locationUrl() const override;
     Page& page() override { return pageOps_; }
     QWidget* view() override;
+    QString httpCacheUrl() const override;
+    void clearHttpCache() override;
 
+    // The profile, its HTTP cache emptied first when a clearing was asked for.
     static QWebEngineProfile& sharedProfile();
 
 private:
@@ -69,5 +72,11 @@ private:
     WebEnginePage pageOps_;
     QTimer* loadTimer_;
 };
+
+// Clearing the engine's HTTP cache at the program's next start: a marker beside the cache
+// folder asks for it; the start removes the folder (the engine makes a new one) and the marker.
+// True when a folder was emptied.
+void askToEmptyHttpCache(const QString& cachePath);
+bool emptyHttpCacheIfAsked(const QString& cachePath);
 
 } // namespace lyravo

@@ -2,13 +2,21 @@
 
 #include "player/startup/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
+#include "player/windows/Cache.h"
+#include "player/windows/Charts.h"
+#include "player/windows/Chat.h"
 #include "player/windows/Console.h"
 #include "player/windows/Dialog.h"
+#include "player/windows/Form1.h"
 #include "player/windows/Form10.h"
+#include "player/windows/Form2.h"
+#include "player/windows/Form3.h"
 #include "player/windows/Form4.h"
+#include "player/windows/Form5.h"
 #include "player/windows/Form6.h"
 #include "player/windows/Form8.h"
 #include "player/windows/Form9.h"
+#include "player/windows/songtitle.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -77,6 +85,38 @@ Dialog& Forms::dialog() {
 
 Console& Forms::console() {
     return window<Console>(u"Console");
+}
+
+Chat& Forms::chat() {
+    return window<Chat>(u"Chat");
+}
+
+Charts& Forms::charts() {
+    return window<Charts>(u"Charts");
+}
+
+Cache& Forms::cache() {
+    return window<Cache>(u"Cache");
+}
+
+Form1& Forms::form1() {
+    return window<Form1>(u"Form1");
+}
+
+Form2& Forms::form2() {
+    return window<Form2>(u"Form2");
+}
+
+Form3& Forms::form3() {
+    return window<Form3>(u"Form3");
+}
+
+Form5& Forms::form5() {
+    return window<Form5>(u"Form5");
+}
+
+songtitle& Forms::songTitle() {
+    return window<lyravo::songtitle>(u"songtitle");
 }
 
 QWidget* Forms::find(QStringView name) const {

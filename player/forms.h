@@ -11,15 +11,23 @@
 namespace lyravo {
 
 struct Platform;
+class Cache;
+class Charts;
+class Chat;
 class Console;
 class Dialog;
+class Form1;
+class Form2;
+class Form3;
 class Form4;
+class Form5;
 class Form6;
 class Form8;
 class Form9;
 class Form10;
 class frmMain;
 class frmSplashscreen;
+class songtitle;
 
 // The player's windows. A window is loaded when it is first asked for and stays loaded
 // until it is unloaded; every window knows its name (its object name) and reaches the
@@ -52,6 +60,15 @@ public:
     Form10& form10();
     Dialog& dialog();
     Console& console();
+    // The companion windows.
+    Chat& chat();
+    Charts& charts();
+    Cache& cache();
+    Form1& form1();
+    Form2& form2();
+    Form3& form3();
+    Form5& form5();
+    lyravo::songtitle& songTitle();
 
     bool isLoaded(QStringView name) const;
     QList<QWidget*> loadedWindows() const;

@@ -149,6 +149,56 @@ std::optional<std::string> buildStartPage() {
     return html;
 }
 
+std::string htmlEscaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A page from a resource template with its {{name}} places filled; values are inserted as
+// they are, so callers escape what came from a request.
+std::optional<std::string>
+filledTemplate(const char* resource,
+               const std::vector<std::pair<std::string, std::string>>& values) {
+    auto page = readResource(resource);
+    if (!page)
+        return std::nullopt;
+    for (const auto& [name, value] : values) {
+        const std::string place = "{{" + name + "}}";
+        for (auto at = page->find(place); at != std::string::npos;
+             at = page->find(place, at + value.size()))
+            page->replace(at, place.size(), value);
+    }
+    return page;
+}
+
+// A simple page of the server: a title and some markup.
+std::string simplePage(const std::string& title, const std::string& body) {
+    return filledTemplate("simple.html", {{"title", title}, {"body", body}})
+        .value_or("<!DOCTYPE html><title>" + title + "</title>" + body);
+}
+
 std::string errorBody(int status) {
     switch (status) {
     case 400:
@@ -306,6 +356,65 @@ void setListenSocketOptions(socket_t sock) {
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
 }
 
+// The pages of the player's companion windows, each with its request fields so that every
+// request word can be tried by hand.
+void addCompanionPages(httplib::Server& server) {
+    const auto companion = [](const char* title, const char* kind) {
+        return [title, kind](const httplib::Request&, httplib::Response& res) {
+            const auto page = filledTemplate("companion.html", {{"title", title}, {"kind", kind}});
+            if (!page) {
+                res.status = 500;
+                return;
+            }
+            res.set_content(*page, "text/html; charset=utf-8");
+        };
+    };
+    server.Get(R"(/chat/blab\.php)", companion("Lyravo Chat", "chat"));
+    server.Get(R"(/v2/playercharts\.php)", companion("Lyravo Charts", "charts"));
+    server.Get(R"(/v2/upgrade/about\.php)", [](const httplib::Request& req,
+                                               httplib::Response& res) {
+        const std::string version = htmlEscaped(req.get_param_value("version"));
+        res.set_content(simplePage("About Lyravo",
+                                   "<p>Lyravo Player, version <code id=\"version\">" + version +
+                                       "</code>.</p><p>Served by the reference player server.</p>"),
+                        "text/html; charset=utf-8");
+    });
+    server.Get(
+        R"(/v2/upgrade/msgcenter\.php)", [](const httplib::Request& req, httplib::Response& res) {
+            const std::string version = htmlEscaped(req.get_param_value("version"));
+            res.set_content(simplePage("Lyravo Messages", "<p>No new messages for version <code "
+                                                          "id=\"version\">" +
+                                                              version + "</code>.</p>"),
+                            "text/html; charset=utf-8");
+        });
+    server.Get(R"(/register\.php)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            simplePage("Lyravo Account", "<p>Accounts are made on the Lyravo web site.</p>"),
+            "text/html; charset=utf-8");
+    });
+    // A radio station's status page: six numeric fields, then the title, which carries a comma
+    // of its own. Each request brings the next track, so the title changes with every poll.
+    auto tracks = std::make_shared<std::atomic<int>>(0);
+    server.Get(R"(/radio/.*)", [tracks](const httplib::Request&, httplib::Response& res) {
+        const int track = ++*tracks;
+        res.set_content("<html><body>12,1,34,100,12,128,Track " + std::to_string(track) +
+                            " - The Lyravo Band, live</body></html>",
+                        "text/html; charset=utf-8");
+    });
+    // For the cache clearing: a response the browsers may keep for an hour, which also sets a
+    // lasting cookie, and a page that answers the Cookie header it was sent.
+    auto cachedLoads = std::make_shared<std::atomic<int>>(0);
+    server.Get(R"(/v2/cached)", [cachedLoads](const httplib::Request&, httplib::Response& res) {
+        res.headers.erase("Cache-Control");
+        res.set_header("Cache-Control", "public, max-age=3600");
+        res.set_header("Set-Cookie", "lyravo-kept=yes; Max-Age=86400; Path=/");
+        res.set_content("cached " + std::to_string(++*cachedLoads), "text/plain");
+    });
+    server.Get(R"(/v2/cookie)", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_header_value("Cookie"), "text/plain");
+    });
+}
+
 } // namespace
 
 std::string usageText() {
@@ -319,7 +428,11 @@ std::string usageText() {
            "  --help         show this help\n"
            "\n"
            "Skin archives: /skins/NAME.zip zips the folder NAME of the skins folder beside\n"
-           "the program; /skins/evil.zip is a malicious archive for extraction tests.\n";
+           "the program; /skins/evil.zip is a malicious archive for extraction tests.\n"
+           "\n"
+           "Companion pages: /chat/blab.php, /v2/playercharts.php, /v2/upgrade/about.php,\n"
+           "/v2/upgrade/msgcenter.php, /register.php; /radio/NAME is a station status page\n"
+           "whose title changes with every request.\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -447,6 +560,7 @@ int runServer(const Options& options) {
             res.set_content(notFoundPage(), "text/html; charset=utf-8");
         }
     });
+    addCompanionPages(server);
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty())
             res.set_content(errorBody(res.status), "text/plain");

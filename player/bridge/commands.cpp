@@ -13,14 +13,21 @@
 #include "player/bridge/playlists.h"
 #include "player/bridge/sizemodes.h"
 #include "player/bridge/skincommands.h"
+#include "player/bridge/webaddress.h"
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
+#include "player/windows/Cache.h"
+#include "player/windows/Charts.h"
+#include "player/windows/Chat.h"
+#include "player/windows/Form1.h"
 #include "player/windows/Form10.h"
+#include "player/windows/Form2.h"
+#include "player/windows/Form5.h"
 #include "player/windows/Form8.h"
 #include "player/windows/favorites.h"
+#include "player/windows/songtitle.h"
 
 #include <QTimer>
-#include <QUrl>
 
 #include <array>
 
@@ -33,10 +40,7 @@ void message(frmMain& main, const QString& text) {
 
 // Only web addresses go to the user's browser; files, scripts and bare paths do not.
 void url(frmMain& main, const QString& address) {
-    const bool web = address.startsWith(u"http://", Qt::CaseInsensitive) ||
-                     address.startsWith(u"https://", Qt::CaseInsensitive);
-    if (web && !QUrl::fromUserInput(address).host().isEmpty())
-        main.platform().shell.openUrl(address);
+    openWebAddress(main.platform().shell, address);
 }
 
 // The page asked for it: the page's own message line and the toast both confirm it.
@@ -89,19 +93,28 @@ constexpr std::array kCommands{
     Command{u"addfavoritestation", Transmit, Framed, &addFavoriteStation},
     Command{u"encoder", None, Framed, &encoder},
     Command{u"showfavorites", None, Framed, &showFavorites},
+    Command{u"showcharts", None, Framed, &showCharts},
+    Command{u"chat", None, Framed, &showChat},
     Command{u"sethq", Transmit, Framed, &setHq},
     Command{u"setsync", Transmit, Framed, &setSync},
+    Command{u"autotweet", None, Framed, &showAutoTweet},
     Command{u"openskin", None, Framed, &openSkin},
     Command{u"setskin", Transmit, Framed, &setSkin},
+    Command{u"login", Transmit, Framed, &showLogin},
+    Command{u"beginradioupdate", Transmit, Framed, &beginRadioUpdate},
     Command{u"addfile", None, Framed, &addFile},
     Command{u"openfile", None, Framed, &openFile},
     Command{u"exit", None, Unframed, &exitPlayer},
     Command{u"openurl", None, Framed, &openUrl},
     Command{u"addurl", None, Framed, &addUrl},
+    Command{u"stopradioupdate", None, Framed, &stopRadioUpdate},
+    Command{u"prepare", None, Framed, &prepareAbout},
     Command{u"playmode", Transmit, Framed, &setPlaymode},
     Command{u"fullscreen", None, Framed, &fullscreen},
     Command{u"saveplaylist", Transmit, Framed, &savePlaylist},
     Command{u"recallplaylist", None, Framed, &recallPlaylist},
+    Command{u"cache", None, Framed, &clearCache},
+    Command{u"about", None, Framed, &showAbout},
     Command{u"resize", None, Framed, &leaveReducedShape},
 };
 

@@ -20,14 +20,6 @@ void run(frmMain& main, const QString& script) {
     main.page().runScript(script);
 }
 
-// A player minimised through its taskbar window comes back with it, so the two agree.
-void bringToFront(frmMain& main) {
-    Forms& forms = main.forms();
-    if (forms.isLoaded(u"Form6") && forms.form6().isMinimized())
-        forms.form6().showNormal();
-    ForceFore(main);
-}
-
 // The player goes to the taskbar the way its minimise button sends it.
 void minimize(frmMain& main) {
     main.forms().form6().showMinimized();
@@ -132,6 +124,14 @@ void carryOut(frmMain& main, const ProtocolAction& action) {
 }
 
 } // namespace
+
+// A player minimised through its taskbar window comes back with it, so the two agree.
+void bringToFront(frmMain& main) {
+    Forms& forms = main.forms();
+    if (forms.isLoaded(u"Form6") && forms.form6().isMinimized())
+        forms.form6().showNormal();
+    ForceFore(main);
+}
 
 // The parts are cut from the decoded text and quoted one by one as they go into the page.
 // Cutting first and quoting then gives the same literals as quoting the whole text and

@@ -45,6 +45,9 @@ struct ProtocolAction {
 // when no verb does.
 std::optional<ProtocolAction> findProtocolAction(const QString& decoded);
 
+// Brings the player to the front, its taskbar window restored with it.
+void bringToFront(frmMain& main);
+
 // Carries out a text of the protocol inbox: decodes it and runs the action of its verb.
 // Every part that reaches the page goes in as a quoted literal.
 void HandleProtocolUrl(frmMain& main, const QString& text);

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void takesTheNextFreeCounter();
     void failureLeavesNothing_data();
     void failureLeavesNothing();
+    void listsAndDeletesBySourceUrl();
 };
 
 void TestCurlDownloads::storesUnderTheUrlFileName_data() {
@@ -162,6 +163,33 @@ void TestCurlDownloads::failureLeavesNothing() {
     QCOMPARE(downloads.downloadFile(url), QString());
     QVERIFY2(clock.elapsed() < 3500, "the receive time-out ends a stalled download");
     QCOMPARE(cachedFiles(), QStringList());
+}
+
+// The cache is listed by the URLs its files came from; a file of unknown source by its own.
+void TestCurlDownloads::listsAndDeletesBySourceUrl() {
+    test::TestProgramFolder folder;
+    test::LoopbackServer server(addRoutes);
+    CurlDownloads downloads;
+    const QString blue = server.url("/files/blue.zip");
+    const QString cookie = server.url("/files/Cookie.txt");
+    QVERIFY(!downloads.downloadFile(blue).isEmpty());
+    QVERIFY(!downloads.downloadFile(blue).isEmpty());
+    QVERIFY(!downloads.downloadFile(cookie).isEmpty());
+    QFile older(cacheFolder() + u"/older.bin");
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.close();
+    const QString olderUrl = QUrl::fromLocalFile(older.fileName()).toString();
+
+    QCOMPARE(downloads.cacheEntries(), (QStringList{blue, blue, cookie, olderUrl}));
+    downloads.deleteCacheEntry(blue);
+    QCOMPARE(cachedFiles(), (QStringList{u"Cookie[1].txt"_s, u"older.bin"_s}));
+    downloads.deleteCacheEntry(olderUrl);
+    downloads.deleteCacheEntry(server.url("/files/absent.zip"));
+    QCOMPARE(downloads.cacheEntries(), QStringList{cookie});
+    // A name freed by a deletion is taken again, with the new download's source.
+    const QString green = server.url("/files/blue.zip?v=green");
+    QCOMPARE(downloads.downloadFile(green), QString(cacheFolder() + u"/blue[1].zip"));
+    QCOMPARE(downloads.cacheEntries(), (QStringList{green, cookie}));
 }
 
 QTEST_GUILESS_MAIN(TestCurlDownloads)

@@ -4,7 +4,10 @@
 #include "tests/support/testenvironment.h"
 #include "tests/support/webenginetest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
 
@@ -79,7 +82,18 @@ private:
 
 void TestWebEnginePage::initTestCase() {
     folder_.write(u"page.html"_s, kPage);
+    // A clearing asked for in an earlier run empties the engine's HTTP cache as it starts.
+    const QString cache =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/QtWebEngine/lyravo"_s;
+    QVERIFY(QDir().mkpath(cache));
+    QFile stale(cache + u"/stale"_s);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    askToEmptyHttpCache(cache);
     browser_ = std::make_unique<WebEngineBrowser>();
+    QCOMPARE(WebEngineBrowser::sharedProfile().cachePath(), cache);
+    QVERIFY(!QFile::exists(cache + u"/stale"_s));
+    QVERIFY(!QFile::exists(cache + u".clear"_s));
     browser_->view()->resize(400, 300);
     QSignalSpy complete(browser_.get(), &Browser::documentComplete);
     browser_->navigate(QUrl::fromLocalFile(folder_.file(u"page.html"_s)).toString(), QString());

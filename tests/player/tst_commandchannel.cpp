@@ -61,19 +61,28 @@ void TestCommandChannel::tableKeepsItsOrder() {
                                  u"addfavoritestation"_s,
                                  u"encoder"_s,
                                  u"showfavorites"_s,
+                                 u"showcharts"_s,
+                                 u"chat"_s,
                                  u"sethq"_s,
                                  u"setsync"_s,
+                                 u"autotweet"_s,
                                  u"openskin"_s,
                                  u"setskin"_s,
+                                 u"login"_s,
+                                 u"beginradioupdate"_s,
                                  u"addfile"_s,
                                  u"openfile"_s,
                                  u"exit"_s,
                                  u"openurl"_s,
                                  u"addurl"_s,
+                                 u"stopradioupdate"_s,
+                                 u"prepare"_s,
                                  u"playmode"_s,
                                  u"fullscreen"_s,
                                  u"saveplaylist"_s,
                                  u"recallplaylist"_s,
+                                 u"cache"_s,
+                                 u"about"_s,
                                  u"resize"_s}));
 }
 
@@ -88,7 +97,7 @@ void TestCommandChannel::matchesWholeWords_data() {
     QTest::newRow("trailing blank") << u"openurl "_s << false;
     QTest::newRow("word with a blank inside") << u"open url"_s << false;
     QTest::newRow("unknown word") << u"nosuchcommand"_s << false;
-    QTest::newRow("command not built yet") << u"showcharts"_s << false;
+    QTest::newRow("command not built yet") << u"upgrade"_s << false;
     QTest::newRow("prefix of a word") << u"open"_s << false;
 }
 

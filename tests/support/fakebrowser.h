@@ -20,10 +20,14 @@ public:
     QString locationUrl() const override { return location; }
     Page& page() override { return fakePage; }
     QWidget* view() override { return nullptr; }
+    QString httpCacheUrl() const override { return cacheUrl; }
+    void clearHttpCache() override { ++cacheClears; }
 
     QList<Navigation> navigations;
     QString location;
     FakePage fakePage;
+    QString cacheUrl = QStringLiteral("file:///cache/QtWebEngine/lyravo");
+    int cacheClears = 0;
 };
 
 } // namespace lyravo::test

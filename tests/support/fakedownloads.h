@@ -15,9 +15,20 @@ public:
         requests.append(url);
         return answers.value(url);
     }
+    QStringList cacheEntries() override {
+        ++listings;
+        return entries;
+    }
+    void deleteCacheEntry(const QString& url) override {
+        deleted.append(url);
+        entries.removeAll(url);
+    }
 
     QHash<QString, QString> answers;
     QStringList requests;
+    QStringList entries; // the cache's source URLs, as listed
+    QStringList deleted; // every deletion asked for, in order
+    int listings = 0;
 };
 
 } // namespace lyravo::test

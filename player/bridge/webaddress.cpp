@@ -1,0 +1,20 @@
+#include "player/bridge/webaddress.h"
+
+#include "platform/shell.h"
+
+#include <QUrl>
+
+namespace lyravo {
+
+bool isWebAddress(const QString& address) {
+    const bool web = address.startsWith(u"http://", Qt::CaseInsensitive) ||
+                     address.startsWith(u"https://", Qt::CaseInsensitive);
+    return web && !QUrl::fromUserInput(address).host().isEmpty();
+}
+
+void openWebAddress(Shell& shell, const QString& address) {
+    if (isWebAddress(address))
+        shell.openUrl(address);
+}
+
+} // namespace lyravo

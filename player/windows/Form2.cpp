@@ -1,0 +1,115 @@
+#include "player/windows/Form2.h"
+
+#include "player/forms.h"
+#include "player/protocol/foreground.h"
+#include "player/startup/frmMain.h"
+#include "player/windows/companions.h"
+#include "player/windows/pictures.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace lyravo {
+namespace {
+
+// Positions at the design's 15 twips per pixel.
+constexpr QSize kClientSize{233, 173};
+constexpr QRect kSwitchRect{8, 8, 17, 17};           // 120, 120, 255 × 255 twips
+constexpr QRect kSwitchCaptionRect{32, 10, 169, 17}; // 480, 150, 2535 × 255
+constexpr QRect kUserCaptionRect{8, 40, 161, 17};    // 120, 600, 2415 × 255
+constexpr QRect kUserRect{8, 56, 217, 25};           // 120, 840, 3255 × 375
+constexpr QRect kPassCaptionRect{8, 88, 169, 17};    // 120, 1320, 2535 × 255
+constexpr QRect kPasswordRect{8, 104, 217, 25};      // 120, 1560, 3255 × 375
+constexpr QRect kApplyRect{8, 140, 217, 25};         // 120, 2100, 3255 × 375
+
+const QString kOn = QStringLiteral("on");
+const QString kOff = QStringLiteral("off");
+
+QLabel* addCaption(QWidget& window, const QString& text, QRect rect) {
+    auto* label = new QLabel(text, &window);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(rect);
+    return label;
+}
+
+} // namespace
+
+Form2::Form2(Forms& forms)
+    : Check1(new QCheckBox(this))
+    , Text1(new QLineEdit(this))
+    , Text2(new QLineEdit(this))
+    , Command1(new QPushButton(QStringLiteral("Apply"), this))
+    , forms_(forms)
+    , main_(loadedMain(forms)) {
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("Lyravo AutoTweet"));
+    setWindowIcon(programIcon());
+    setFixedSize(kClientSize);
+    Check1->setGeometry(kSwitchRect);
+    Label3 = addCaption(*this, QStringLiteral("Enable Lyravo AutoTweet"), kSwitchCaptionRect);
+    Label1 = addCaption(*this, QStringLiteral("Twitter Username:"), kUserCaptionRect);
+    Text1->setGeometry(kUserRect);
+    Label2 = addCaption(*this, QStringLiteral("Twitter Password:"), kPassCaptionRect);
+    Text2->setGeometry(kPasswordRect);
+    Text2->setEchoMode(QLineEdit::Password);
+    Command1->setGeometry(kApplyRect);
+    centreOnWorkArea(*this);
+
+    if (main_) {
+        Text1->setText(main_->twitterusername);
+        Text2->setText(main_->twitterpassword);
+        Check1->setChecked(main_->autotweet == kOn); // letter case counts here
+    }
+    connect(Check1, &QCheckBox::clicked, this, &Form2::Check1_Click);
+    connect(Command1, &QPushButton::clicked, this, [this] { forms_.unload(this); });
+    Text1->installEventFilter(this);
+    Text2->installEventFilter(this);
+}
+
+void Form2::Check1_Click() {
+    if (!main_)
+        return;
+    if (Check1->isChecked()) {
+        main_->autotweet = kOn;
+        return;
+    }
+    main_->autotweet = kOff;
+    Text1->clear();
+    Text2->clear();
+}
+
+void Form2::Text_KeyUp() {
+    Check1->setChecked(true);
+    Check1_Click();
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == Text1 || watched == Text2) && event->type() == QEvent::KeyRelease)
+        Text_KeyUp();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form2::closeEvent(QCloseEvent* event) {
+    if (main_) {
+        main_->twitterusername = Text1->text();
+        main_->twitterpassword = Text2->text();
+        main_->autotweet = Check1->isChecked() ? kOn : kOff;
+        if (Text1->text().isEmpty() || Text2->text().isEmpty())
+            main_->autotweet = kOff;
+    }
+    QWidget::closeEvent(event);
+}
+
+void showAutoTweet(frmMain& main, const QString&) {
+    Forms& forms = main.forms();
+    if (forms.isLoaded(u"Form2")) {
+        ForceFore(forms.form2());
+        return;
+    }
+    forms.form2().show();
+}
+
+} // namespace lyravo

@@ -1,0 +1,99 @@
+#include "player/windows/Form5.h"
+
+#include "common/installsettings.h"
+#include "common/programfolder.h"
+#include "common/scriptquote.h"
+#include "common/windowdrag.h"
+#include "platform/page.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
+#include "player/forms.h"
+#include "player/protocol/foreground.h"
+#include "player/startup/frmMain.h"
+#include "player/windows/companions.h"
+#include "player/windows/pictures.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace lyravo {
+namespace {
+
+// Positions at the design's 15 twips per pixel.
+constexpr QSize kClientSize{335, 93};               // 5025 × 1395 twips
+constexpr QRect kBackgroundRect{0, 0, 335, 93};     // 0, 0, 5025 × 1395
+constexpr QRect kCloseRect{301, 5, 23, 13};         // 4520, 80, 345 × 195
+constexpr QRect kUserCaptionRect{24, 24, 113, 25};  // 360, 360, 1695 × 375
+constexpr QRect kPassCaptionRect{144, 24, 105, 25}; // 2160, 360, 1575 × 375
+constexpr QRect kUserRect{24, 40, 113, 19};         // 360, 600, 1695 × 285
+constexpr QRect kPasswordRect{144, 40, 97, 19};     // 2160, 600, 1455 × 285
+constexpr QRect kGoRect{248, 40, 57, 19};           // 3720, 600, 855 × 285
+constexpr QRect kRegisterRect{16, 64, 289, 17};     // 240, 960, 4335 × 255
+constexpr QRect kHiddenRect{16, 152, 25, 19};       // 240, 2280, 375 × 285
+
+constexpr QStringView kRegisterPage = u"/register.php";
+
+} // namespace
+
+Form5::Form5(Forms& forms)
+    : Text1(new QLineEdit(this))
+    , Text3(new QLineEdit(this))
+    , Command1(new QPushButton(QStringLiteral("Go"), this))
+    , Text2(new QLineEdit(QStringLiteral("Text2"), this))
+    , forms_(forms) {
+    setUpFramelessCompanion(*this, QStringLiteral("Lyravo - Login"), kClientSize, 1);
+    Image1 = addCompanionPicture(*this, u"loginbackground", kBackgroundRect);
+    Image1->lower();
+    Image2 = addCompanionPicture(*this, u"close", kCloseRect);
+    Label2 = addSilverText(*this, QStringLiteral("Username:"), kUserCaptionRect);
+    Label3 = addSilverText(*this, QStringLiteral("Password:"), kPassCaptionRect);
+    Text1->setGeometry(kUserRect);
+    Text3->setGeometry(kPasswordRect);
+    Text3->setEchoMode(QLineEdit::Password);
+    Command1->setGeometry(kGoRect);
+    Label1 = new ClickableLabel(
+        QStringLiteral("Don't have a Lyravo Account? Click here to register!"), this);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setGeometry(kRegisterRect);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setCursor(Qt::PointingHandCursor);
+    Label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    Text2->setGeometry(kHiddenRect);
+    Text2->hide();
+    installGrabPointDrag(*this, {Image1});
+    centreOnWorkArea(*this);
+
+    connect(Command1, &QPushButton::clicked, this, &Form5::Command1_Click);
+    connect(Text3, &QLineEdit::returnPressed, this, &Form5::Command1_Click);
+    connect(Image2, &ClickableLabel::clicked, this, &QWidget::hide);
+    connect(Label1, &ClickableLabel::clicked, this, &Form5::Label1_Click);
+}
+
+void Form5::Command1_Click() {
+    if (Text1->text().isEmpty()) {
+        showCompanionMessage(forms_, this, QStringLiteral("Please enter your username / password"));
+        return;
+    }
+    if (frmMain* main = loadedMain(forms_))
+        main->page().runScript(scriptCall(u"loginPlayer", {Text1->text(), Text3->text()}));
+    forms_.unload(this);
+}
+
+void Form5::Label1_Click() {
+    const frmMain* main = loadedMain(forms_);
+    const QString site =
+        main ? main->installSettings().webSite : readInstallSettings(programFolder()).webSite;
+    forms_.platform().shell.openUrl(site + kRegisterPage);
+}
+
+void showLogin(frmMain& main, const QString& value) {
+    Form5& login = main.forms().form5();
+    login.Text2->setText(value);
+    if (login.isVisible())
+        ForceFore(login);
+    else
+        login.show();
+}
+
+} // namespace lyravo

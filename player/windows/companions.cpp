@@ -1,0 +1,145 @@
+#include "player/windows/companions.h"
+
+#include "common/programnames.h"
+#include "common/taskbar.h"
+#include "common/twips.h"
+#include "common/windowdrag.h"
+#include "common/windowshape.h"
+#include "platform/browser.h"
+#include "platform/dialogs.h"
+#include "platform/page.h"
+#include "platform/platform.h"
+#include "player/bridge/pagefields.h"
+#include "player/forms.h"
+#include "player/startup/frmMain.h"
+#include "player/windows/pictures.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+
+namespace lyravo {
+namespace {
+
+// The player's offset of its companions, in twips.
+constexpr int kBesideLeftTwips = 4000;
+constexpr int kBesideTopTwips = 2500;
+
+// Re-clips the window to its rounded rectangle after every sizing; a child of the window.
+class RoundedRegionKeeper final : public QObject {
+public:
+    RoundedRegionKeeper(QWidget& window, int inset)
+        : QObject(&window)
+        , window_(window)
+        , inset_(inset) {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Resize)
+            applyRoundedRegion(window_, inset_);
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    int inset_;
+};
+
+} // namespace
+
+void setUpFramelessCompanion(QWidget& window, const QString& caption, QSize clientSize,
+                             int regionInset) {
+    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    keepOutOfTaskbar(window);
+    applyTaskbarMinimizeBit(window);
+    window.setWindowTitle(caption);
+    window.setWindowIcon(programIcon());
+    new RoundedRegionKeeper(window, regionInset);
+    window.setFixedSize(clientSize);
+    applyRoundedRegion(window, regionInset);
+    discardCtrlN(window);
+}
+
+QPixmap companionPicture(QStringView name, QSize size) {
+    QPixmap picture(u":/companions/" + name + u".png");
+    if (picture.isNull() || picture.size() != size) {
+        picture = QPixmap(size);
+        picture.fill(QColor(0x1c, 0x21, 0x2b));
+    }
+    return picture;
+}
+
+ClickableLabel* addCompanionPicture(QWidget& window, QStringView name, QRect rect) {
+    auto* picture = new ClickableLabel(&window);
+    picture->setGeometry(rect);
+    picture->setPixmap(companionPicture(name, rect.size()));
+    return picture;
+}
+
+QLabel* addSilverText(QWidget& window, const QString& text, QRect rect) {
+    auto* label = new QLabel(text, &window);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(rect);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192); background: transparent; "
+                                        "font-family: Arial, sans-serif;"));
+    return label;
+}
+
+LoadingCover::LoadingCover(QWidget& window, QRect rect, QRect textRect, int pointSize)
+    : QFrame(&window)
+    , Label1(new QLabel(QStringLiteral("Loading..."), this)) {
+    setGeometry(rect);
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    Label1->setGeometry(textRect);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("Arial"), pointSize, QFont::Bold);
+    Label1->setFont(font);
+    Label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    raise();
+}
+
+void placeBrowserView(Browser& browser, QWidget& window, QRect rect) {
+    if (QWidget* view = browser.view()) {
+        view->setParent(&window);
+        view->setGeometry(rect);
+        view->show();
+    }
+}
+
+frmMain* loadedMain(Forms& forms) {
+    return forms.isLoaded(u"frmMain") ? &forms.main() : nullptr;
+}
+
+void placeBesideMain(QWidget& window, Forms& forms) {
+    frmMain* main = loadedMain(forms);
+    if (!main)
+        return;
+    const QRect player = main->geometryTwips();
+    window.move(twipsToPixels(player.left() + kBesideLeftTwips, player.top() + kBesideTopTwips,
+                              main->twipsPerPixel()));
+}
+
+CompanionRequest readCompanionRequest(Page& page) {
+    using namespace pagefields;
+    const QStringList values = page.readFields({{kPlayerForm, kCommand}, {kPlayerForm, kArgument}});
+    return {values.value(0), values.value(1)};
+}
+
+void clearCompanionRequest(Page& page) {
+    using namespace pagefields;
+    page.writeField(kPlayerForm, kCommand, QString());
+}
+
+void showCompanionMessage(Forms& forms, QWidget* owner, const QString& text) {
+    forms.platform().dialogs.messageBox(owner, text, MessageButtons::Ok, MessageIcon::None,
+                                        programs::kPlayerTitle.toString());
+}
+
+} // namespace lyravo

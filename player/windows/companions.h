@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QFrame>
+#include <QPixmap>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringView>
+
+class QLabel;
+class QWidget;
+
+namespace lyravo {
+
+class Browser;
+class ClickableLabel;
+class Forms;
+class Page;
+class frmMain;
+
+// What the companion windows share: the frameless set-up, the built-in pictures, the
+// loading cover, the place of the hosted browser, the place beside the player, and the
+// request fields of the chat and charts pages.
+
+// Frameless, with the program's icon and its caption, out of the taskbar like the other
+// companions; the taskbar may minimise and restore it, Ctrl+N is discarded, and every
+// sizing clips it to the rounded rectangle with the given inset.
+void setUpFramelessCompanion(QWidget& window, const QString& caption, QSize clientSize,
+                             int regionInset);
+
+// A built-in picture of the companion windows, ":/companions/<name>.png", at the given size.
+// A picture missing from the build shows as a plain dark area of that size.
+QPixmap companionPicture(QStringView name, QSize size);
+// A picture control showing the built-in picture, placed at `rect`.
+ClickableLabel* addCompanionPicture(QWidget& window, QStringView name, QRect rect);
+// A title text in silver on the window's background picture.
+QLabel* addSilverText(QWidget& window, const QString& text, QRect rect);
+
+// The black panel that hides a hosted browser until its page has arrived, with the white,
+// centred "Loading..." text (Arial bold, `pointSize`) at `textRect` within the panel.
+class LoadingCover final : public QFrame {
+    Q_OBJECT
+public:
+    LoadingCover(QWidget& window, QRect rect, QRect textRect, int pointSize);
+    QLabel* Label1; // "Loading..."
+};
+
+// Puts the browser's view into the window at `rect`; a browser without a view (a test's)
+// is left as it is.
+void placeBrowserView(Browser& browser, QWidget& window, QRect rect);
+
+// The main window when it is loaded; nullptr otherwise (never loads it).
+frmMain* loadedMain(Forms& forms);
+
+// The companions open at the player's position moved by (4000, 2500) twips.
+void placeBesideMain(QWidget& window, Forms& forms);
+
+// The fields of a companion page's form "player": the request word and its argument.
+struct CompanionRequest {
+    QString word;     // "detect"; compared exactly, case counts
+    QString argument; // "transmit"
+};
+CompanionRequest readCompanionRequest(Page& page);
+// Tells the page its request has been taken.
+void clearCompanionRequest(Page& page);
+
+// A message of a companion window: OK, no icon, the player's title.
+void showCompanionMessage(Forms& forms, QWidget* owner, const QString& text);
+
+} // namespace lyravo

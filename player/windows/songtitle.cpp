@@ -1,0 +1,103 @@
+#include "player/windows/songtitle.h"
+
+#include "common/scriptquote.h"
+#include "common/urlcode.h"
+#include "platform/browser.h"
+#include "platform/page.h"
+#include "platform/platform.h"
+#include "player/forms.h"
+#include "player/protocol/foreground.h"
+#include "player/startup/frmMain.h"
+#include "player/windows/companions.h"
+
+#include <QCloseEvent>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+namespace lyravo {
+namespace {
+
+constexpr std::chrono::milliseconds kPollInterval{15000};
+constexpr int kFieldsBeforeTitle = 6;
+
+} // namespace
+
+QString songTitleFromStatus(const QString& body) {
+    QStringView rest(body);
+    for (int field = 0; field < kFieldsBeforeTitle; ++field) {
+        const qsizetype comma = rest.indexOf(u',');
+        if (comma >= 0)
+            rest = rest.sliced(comma + 1);
+    }
+    return URLEncode(rest);
+}
+
+songtitle::songtitle(Forms& forms)
+    : Timer1(new QTimer(this))
+    , forms_(forms)
+    , browser_(forms.platform().createBrowser()) {
+    setWindowTitle(QStringLiteral("Lyravo Radio"));
+    // The status browser lives in the window, which is never shown.
+    placeBrowserView(*browser_, *this, rect());
+    Timer1->setInterval(kPollInterval);
+    connect(Timer1, &QTimer::timeout, this, &songtitle::Timer1_Timer);
+    connect(browser_.get(), &Browser::documentComplete, this, &songtitle::extractTitle);
+}
+
+songtitle::~songtitle() = default;
+
+void songtitle::load() {
+    browser_->navigate(station, QString());
+    Timer1->start();
+}
+
+void songtitle::extractTitle() {
+    if (extracting_ || unloaded_)
+        return;
+    const QScopedValueRollback guard(extracting_, true);
+    const QString body = browser_->page().bodyHtml();
+    // No body (no page, or one that did not answer): no title.
+    if (unloaded_ || body.isEmpty())
+        return;
+    Text1 = songTitleFromStatus(body);
+    Text1_Change(Text1);
+}
+
+// Each extraction sends its title, the same one again included, so a player page that was
+// loaded anew meanwhile shows the station's title again within one poll.
+void songtitle::Text1_Change(const QString& text) {
+    if (text.size() > kSongTitleLimit)
+        return;
+    if (frmMain* main = loadedMain(forms_))
+        main->page().runScript(scriptCall(u"updateSongName", {text}));
+}
+
+void songtitle::Timer1_Timer() {
+    extractTitle();
+    if (unloaded_)
+        return;
+    browser_->navigate(station, QString());
+}
+
+void songtitle::closeEvent(QCloseEvent* event) {
+    unloaded_ = true;
+    Timer1->stop();
+    browser_->disconnect(this);
+    QWidget::closeEvent(event);
+}
+
+// The station starts over: a running radio window goes, a new one loads the new station.
+void beginRadioUpdate(frmMain& main, const QString& station) {
+    Forms& forms = main.forms();
+    forms.unload(u"songtitle");
+    songtitle& radio = forms.songTitle();
+    radio.station = station;
+    radio.load();
+    ForceFore(main);
+}
+
+void stopRadioUpdate(frmMain& main, const QString&) {
+    main.forms().unload(u"songtitle");
+}
+
+} // namespace lyravo
