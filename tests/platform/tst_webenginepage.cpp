@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+#include <QWebEngineProfile>
 
 using namespace Qt::StringLiterals;
 using namespace lyravo;
@@ -201,9 +202,12 @@ void TestWebEnginePage::reportsNavigationOutcomes() {
     WebEngineBrowser browser;
     QSignalSpy complete(&browser, &Browser::documentComplete);
     QSignalSpy failed(&browser, &Browser::navigateError);
+    QSignalSpy ended(&browser, &Browser::downloadComplete);
     browser.navigate(server.url(path.constData()), QString());
     QTRY_VERIFY_WITH_TIMEOUT(complete.count() + failed.count() > 0, 30000);
     QTest::qWait(200); // nothing else follows
+    // The end of the load is reported either way, once.
+    QCOMPARE(ended.count(), 1);
     if (status == 0) {
         QCOMPARE(complete.count(), 1);
         QCOMPARE(failed.count(), 0);
