@@ -81,10 +81,10 @@ class AgreeingUser final : public Dialogs {
 public:
     explicit AgreeingUser(QString saveAs)
         : saveAs_(std::move(saveAs)) {}
-    QStringList openFiles(const FileDialogSettings&) override { return {}; }
-    QString saveFile(const FileDialogSettings&) override { return saveAs_; }
-    QString pickFolder(const QString&) override { return {}; }
-    MessageAnswer messageBox(const QString&, MessageButtons buttons, MessageIcon,
+    QStringList openFiles(QWidget*, const FileDialogSettings&) override { return {}; }
+    QString saveFile(QWidget*, const FileDialogSettings&) override { return saveAs_; }
+    QString pickFolder(QWidget*, const QString&) override { return {}; }
+    MessageAnswer messageBox(QWidget*, const QString&, MessageButtons buttons, MessageIcon,
                              const QString&) override {
         return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel
                    ? MessageAnswer::Ok
