@@ -35,16 +35,10 @@ int visibleTopLevelWindows() {
     return count;
 }
 
-// A key as the window system delivers it to the focused control: the shortcut override is
-// offered first, and the key press and release follow whatever became of it.
-void deliverKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers,
-                const QString& text) {
-    QKeyEvent override(QEvent::ShortcutOverride, key, modifiers, text);
-    QApplication::sendEvent(target, &override);
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(target, &release);
+// A key as the window system delivers it: to the window, whose focused control gets it after
+// the shortcut override has been offered.
+void deliverKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(window.windowHandle(), key, modifiers);
 }
 
 } // namespace
@@ -110,9 +104,9 @@ void TestPlayerWindow::ctrlNNeverReachesThePage() {
     const QString before = evaluate(page, u"location.href"_s);
     const int windows = visibleTopLevelWindows();
 
-    deliverKey(input, Qt::Key_N, Qt::ControlModifier, QString(QChar(0x0e)));
-    deliverKey(input, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x0e)));
-    deliverKey(input, Qt::Key_X, Qt::NoModifier, u"x"_s);
+    deliverKey(*main_, Qt::Key_N, Qt::ControlModifier);
+    deliverKey(*main_, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    deliverKey(*main_, Qt::Key_X, Qt::NoModifier);
     // The plain key comes after the two combinations: once it is there, they were not.
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"window.e2eKeys.join(',')"_s), u"x"_s, 5000);
     QCOMPARE(visibleTopLevelWindows(), windows);
