@@ -7,7 +7,6 @@
 #include "updater/playerlauncher.h"
 #include "updater/signature.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -142,7 +141,7 @@ bool Form1::downloadAndInstall(const QString& url, bool& installed) {
                                      kUpdaterTitle.toString());
     installed = result.outcome == Installation::Outcome::Installed;
     removeDownloads(url);
-    if (QFileInfo::exists(archive)) {
+    if (services_.downloads.cacheEntries().contains(url)) {
         // The installation stands; only the cleaning up failed.
         services_.dialogs.messageBox(this, kFailedText.toString(), MessageButtons::Ok,
                                      MessageIcon::Critical, kFailedTitle.toString());

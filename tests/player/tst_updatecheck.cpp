@@ -199,7 +199,12 @@ void TestUpdateCheck::messageCentreFlags() {
 
 void TestUpdateCheck::endingForTheUpdateKeepsTheUsersWork() {
     UpdatingPlayer player({{kForced, ok("2.10")}});
-    player.page().fields.insert({u"player"_s, u"playlistdata"_s}, u"kept\tlist"_s);
+    // The page holds a playlist of its own once it has been handed the stored one.
+    test::FakePage& page = player.page();
+    page.onWrite = [&page](const QString& form, const QString& field, const QString&) {
+        if (field == u"playlistdata"_s)
+            page.fields.insert({form, field}, u"kept\tlist"_s);
+    };
     player.main().playerhq = u"hq-now"_s;
 
     player.completePage();
