@@ -96,9 +96,9 @@ int main(int argc, char* argv[]) {
         }
 
         clock.restart();
-        const int unzipExit = QProcess::execute(
-            QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-q"), archive,
-                                      QStringLiteral("-d"), b});
+        const int unzipExit =
+            QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-q"),
+                                                        archive, QStringLiteral("-d"), b});
         const double unzipMs = double(clock.nsecsElapsed()) / 1e6;
         if (unzipExit != 0) {
             std::fprintf(stderr, "unzip failed (%d)\n", unzipExit);

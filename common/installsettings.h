@@ -12,8 +12,8 @@ namespace lyravo {
 //   public_key=<the update-signing key: minisign's public-key line, base64>
 // A missing file or server key takes the built-in default, the reference server on loopback.
 struct InstallSettings {
-    QString playerServer; // base URL without trailing "/"
-    QString webSite;      // base URL without trailing "/"
+    QString playerServer;    // base URL without trailing "/"
+    QString webSite;         // base URL without trailing "/"
     QString updatePublicKey; // empty when none is set: no update is then accepted
 };
 

@@ -174,7 +174,8 @@ QString tooLargeMessage(const QString& archiveName) {
     return u'"' + archiveName + u"\" was not extracted: it unpacks to more than it may.";
 }
 
-QString writeArchive(const QString& path, const QString& folder, qint64 largestUnpacked = kNoLimit) {
+QString writeArchive(const QString& path, const QString& folder,
+                     qint64 largestUnpacked = kNoLimit) {
     QString message;
     const ReadArchive reader = openZip(path, message);
     if (!reader)
@@ -291,7 +292,7 @@ QString checkZipArchive(const QString& archivePath) {
 }
 
 QString extractZipIntoStaging(const QString& archivePath, const QString& folder,
-                             qint64 largestUnpacked) {
+                              qint64 largestUnpacked) {
     if (!QDir().mkpath(folder))
         return u"The folder \"" + folder + u"\" could not be made.";
     return writeArchive(archivePath, folder, largestUnpacked);

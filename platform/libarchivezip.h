@@ -25,6 +25,6 @@ QString checkZipArchive(const QString& archivePath);
 // entries unpack to more than `largestUnpacked` bytes (a compressed bomb). Empty on success,
 // otherwise the message for the user.
 QString extractZipIntoStaging(const QString& archivePath, const QString& folder,
-                             qint64 largestUnpacked);
+                              qint64 largestUnpacked);
 
 } // namespace lyravo

@@ -50,10 +50,9 @@ void UpdateRoutes::addTo(httplib::Server& server) {
     server.Get(R"(/v2/version\.txt)", [this](const httplib::Request&, httplib::Response& res) {
         answerText(res, current().version);
     });
-    server.Get(R"(/v2/forceupdate\.txt)",
-               [this](const httplib::Request&, httplib::Response& res) {
-                   answerText(res, current().forcedVersion);
-               });
+    server.Get(R"(/v2/forceupdate\.txt)", [this](const httplib::Request&, httplib::Response& res) {
+        answerText(res, current().forcedVersion);
+    });
     server.Get(R"(/v2/upgrade/upgrade\.lyravo)",
                [this](const httplib::Request&, httplib::Response& res) {
                    answerFlag(res, current().messageCentreLater);
@@ -65,37 +64,36 @@ void UpdateRoutes::addTo(httplib::Server& server) {
         const std::filesystem::path folder = current().updateFolder;
         answerFile(res, folder.empty() ? folder : folder / "upgrade.zip", "application/zip");
     });
-    server.Get(R"(/v2/upgrade\.zip\.minisig)",
-               [this](const httplib::Request&, httplib::Response& res) {
-                   const std::filesystem::path folder = current().updateFolder;
-                   answerFile(res, folder.empty() ? folder : folder / "upgrade.zip.minisig",
-                              "text/plain");
-               });
-    server.Get(R"(/v2/control/update)", [this](const httplib::Request& req,
-                                               httplib::Response& res) {
-        const std::lock_guard lock(mutex_);
-        const auto text = [&req](const char* key, std::optional<std::string>& value) {
-            if (!req.has_param(key))
-                return;
-            const std::string given = req.get_param_value(key);
-            value = given.empty() ? std::nullopt : std::optional(given);
-        };
-        text("version", answers_.version);
-        text("force", answers_.forcedVersion);
-        for (const auto& [key, target] : {std::pair{"later", &answers_.messageCentreLater},
-                                          std::pair{"now", &answers_.messageCentreNow}}) {
-            if (!req.has_param(key))
-                continue;
-            const std::optional<bool> on = parseSwitch(req.get_param_value(key));
-            if (!on) {
-                res.status = 400;
-                res.set_content(std::string(key) + " takes on or off\n", "text/plain");
-                return;
+    server.Get(
+        R"(/v2/upgrade\.zip\.minisig)", [this](const httplib::Request&, httplib::Response& res) {
+            const std::filesystem::path folder = current().updateFolder;
+            answerFile(res, folder.empty() ? folder : folder / "upgrade.zip.minisig", "text/plain");
+        });
+    server.Get(
+        R"(/v2/control/update)", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::lock_guard lock(mutex_);
+            const auto text = [&req](const char* key, std::optional<std::string>& value) {
+                if (!req.has_param(key))
+                    return;
+                const std::string given = req.get_param_value(key);
+                value = given.empty() ? std::nullopt : std::optional(given);
+            };
+            text("version", answers_.version);
+            text("force", answers_.forcedVersion);
+            for (const auto& [key, target] : {std::pair{"later", &answers_.messageCentreLater},
+                                              std::pair{"now", &answers_.messageCentreNow}}) {
+                if (!req.has_param(key))
+                    continue;
+                const std::optional<bool> on = parseSwitch(req.get_param_value(key));
+                if (!on) {
+                    res.status = 400;
+                    res.set_content(std::string(key) + " takes on or off\n", "text/plain");
+                    return;
+                }
+                *target = *on;
             }
-            *target = *on;
-        }
-        res.set_content("ok\n", "text/plain");
-    });
+            res.set_content("ok\n", "text/plain");
+        });
 }
 
 } // namespace lyravo::server

@@ -38,8 +38,7 @@ QString renameFailure(const QString& path) {
 }
 
 bool renamePath(const QString& from, const QString& to) {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) ==
-           0;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 bool existsOrIsLink(const QString& path) {
@@ -67,8 +66,8 @@ void listStaged(const QString& staging, QStringList& files, QStringList& folders
 QByteArray encodeEntries(const QList<ListEntry>& entries) {
     QByteArray text;
     for (const ListEntry& entry : entries)
-        text += char(entry.kind) + QByteArray(" ") + entry.path.toUtf8().toPercentEncoding() +
-                "\r\n";
+        text +=
+            char(entry.kind) + QByteArray(" ") + entry.path.toUtf8().toPercentEncoding() + "\r\n";
     return text;
 }
 
@@ -153,8 +152,8 @@ Installation::Result Installation::install(const QString& archivePath) {
         const QFileInfo target(folder_ + u'/' + relative);
         if (target.isDir() && !target.isSymLink())
             return refuse(u'"' + relative + u"\" is a folder in the installation, not a file.");
-        entries.append({existsOrIsLink(target.filePath()) ? Kind::Replaced : Kind::NewFile,
-                        relative});
+        entries.append(
+            {existsOrIsLink(target.filePath()) ? Kind::Replaced : Kind::NewFile, relative});
     }
 
     // From the written list on, every step can be taken back.

@@ -36,9 +36,9 @@ bool offersNewer(const frmMain& main, const std::optional<QByteArray>& body) {
 
 // Asks the user; true when the update was started (and the player has ended).
 bool askAndUpdate(frmMain& main) {
-    const MessageAnswer answer = main.platform().dialogs.messageBox(
-        &main, kUpdateQuestion.toString(), MessageButtons::YesNo, MessageIcon::None,
-        programs::kPlayerTitle.toString());
+    const MessageAnswer answer =
+        main.platform().dialogs.messageBox(&main, kUpdateQuestion.toString(), MessageButtons::YesNo,
+                                           MessageIcon::None, programs::kPlayerTitle.toString());
     if (answer != MessageAnswer::Yes)
         return false;
     startUpdate(main);
@@ -76,8 +76,8 @@ UpdateCheckResult runAutomaticUpdateCheck(frmMain& main) {
 }
 
 void upgrade(frmMain& main, const QString&) {
-    const std::optional<QByteArray> body = okBody(main.platform().http,
-                                                  serverUrl(main, kOfferedVersionPath));
+    const std::optional<QByteArray> body =
+        okBody(main.platform().http, serverUrl(main, kOfferedVersionPath));
     if (!body)
         return;
     if (offersNewer(main, body)) {

@@ -12,12 +12,13 @@
 #include "updater/playerlauncher.h"
 #include "updater/singleinstance.h"
 
-#include <QDir>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -53,8 +54,8 @@ QStringList listing(const QString& folder) {
         }
         const QByteArray content = readAll(info.filePath());
         found.append(relative + (info.isExecutable() ? u" x "_s : u" - "_s) +
-                     QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256)
-                                             .toHex()));
+                     QString::fromLatin1(
+                         QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()));
     }
     found.sort();
     return found;
@@ -121,9 +122,8 @@ private:
 
 void TestUpdateSession::initTestCase() {
     test::allowWebEngineAsRoot();
-    publicKey_ = QString::fromLatin1(readAll(QStringLiteral(LYRAVO_UPDATE_PUBLIC_KEY_FILE))
-                                         .split('\n')
-                                         .value(1))
+    publicKey_ = QString::fromLatin1(
+                     readAll(QStringLiteral(LYRAVO_UPDATE_PUBLIC_KEY_FILE)).split('\n').value(1))
                      .trimmed();
     QVERIFY(!publicKey_.isEmpty());
 }
@@ -140,9 +140,12 @@ void TestUpdateSession::update() {
     test::TestProgramFolder folder;
     const QString program = folder.path();
     copyFolder(QStringLiteral(LYRAVO_STAGED_PROGRAM_DIR), program);
-    const QString updates = folder.file(u"server-updates"_s);
+    // The server's files stay outside the program folder, which is compared whole.
+    QTemporaryDir serverFiles;
+    const QString updates = serverFiles.filePath(u"updates"_s);
     QDir().mkpath(updates);
-    test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN), folder.file(u"server.log"_s),
+    test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN),
+                                 serverFiles.filePath(u"server.log"_s),
                                  {u"--update-dir"_s, updates});
     QVERIFY(server.isRunning());
     const QByteArray installIni =
@@ -152,9 +155,8 @@ void TestUpdateSession::update() {
     const QStringList before = listing(program);
 
     // The newer program folder: the same player, a changed install.ini and a new file.
-    const QByteArray player = kind == Update::BrokenPlayer
-                                  ? QByteArray("#!/bin/sh\nexit 3\n")
-                                  : readAll(folder.file(u"lyravo"_s));
+    const QByteArray player = kind == Update::BrokenPlayer ? QByteArray("#!/bin/sh\nexit 3\n")
+                                                           : readAll(folder.file(u"lyravo"_s));
     QByteArray zip = test::zipOf({{u"lyravo"_s, ZipEntry::File, player, 0755},
                                   {u"install.ini"_s, ZipEntry::File, "; 2.10\r\n" + installIni},
                                   {u"release-notes.txt"_s, ZipEntry::File, "Lyravo 2.10\r\n"}});

@@ -117,9 +117,8 @@ void TestUpdateCheck::automaticCheck_data() {
     const QStringList all{kFlagLater, kForced, kOffered, kFlagNow};
     QTest::newRow("server down") << Answers{} << QList<MessageAnswer>{} << all << QStringList{}
                                  << false;
-    QTest::newRow("nothing newer")
-        << Answers{{kForced, ok("2.00")}, {kOffered, ok("2.00")}} << QList<MessageAnswer>{} << all
-        << QStringList{} << false;
+    QTest::newRow("nothing newer") << Answers{{kForced, ok("2.00")}, {kOffered, ok("2.00")}}
+                                   << QList<MessageAnswer>{} << all << QStringList{} << false;
     QTest::newRow("offered, No") << Answers{{kOffered, ok("2.10")}}
                                  << QList<MessageAnswer>{MessageAnswer::No} << all
                                  << QStringList{kQuestion} << false;
@@ -134,8 +133,8 @@ void TestUpdateCheck::automaticCheck_data() {
         << Answers{{kForced, ok("10.00")}} << QList<MessageAnswer>{} << all << QStringList{}
         << false;
     QTest::newRow("newer text with an error status")
-        << Answers{{kForced, status(500)}, {kOffered, status(404)}} << QList<MessageAnswer>{}
-        << all << QStringList{} << false;
+        << Answers{{kForced, status(500)}, {kOffered, status(404)}} << QList<MessageAnswer>{} << all
+        << QStringList{} << false;
     QTest::newRow("ten megabytes of text")
         << Answers{{kOffered, ok(QByteArray(10 * 1024 * 1024, '1'))}}
         << QList<MessageAnswer>{MessageAnswer::No} << all << QStringList{} << false;

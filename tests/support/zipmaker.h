@@ -10,7 +10,7 @@ struct ZipEntry {
     enum Kind { File, Folder, Symlink };
     QString name;
     Kind kind = File;
-    QByteArray content; // a symbolic link's target
+    QByteArray content;       // a symbolic link's target
     unsigned permissions = 0; // 0: 0644 for files, 0755 otherwise
 };
 

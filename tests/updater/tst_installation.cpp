@@ -1,5 +1,6 @@
 #include "tests/support/zipmaker.h"
 #include "updater/installation.h"
+#include "updater/recovery.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -140,9 +141,11 @@ void TestInstallation::refusedArchiveChangesNothing_data() {
     QTest::newRow("empty file") << QByteArray();
     QTest::newRow("truncated") << good.left(good.size() / 2);
     QTest::newRow("parent step") << test::zipOf(
-        {{u"lyravo"_s, ZipEntry::File, "new"}, {u"skins/../../outside.txt"_s, ZipEntry::File, "x"}});
-    QTest::newRow("absolute path") << test::zipOf(
-        {{u"lyravo"_s, ZipEntry::File, "new"}, {u"/tmp/lyravo-update-abs.txt"_s, ZipEntry::File, "x"}});
+        {{u"lyravo"_s, ZipEntry::File, "new"},
+         {u"skins/../../outside.txt"_s, ZipEntry::File, "x"}});
+    QTest::newRow("absolute path")
+        << test::zipOf({{u"lyravo"_s, ZipEntry::File, "new"},
+                        {u"/tmp/lyravo-update-abs.txt"_s, ZipEntry::File, "x"}});
     QTest::newRow("symbolic link") << test::zipOf(
         {{u"lyravo"_s, ZipEntry::File, "new"}, {u"skins/link"_s, ZipEntry::Symlink, "/etc"}});
     QTest::newRow("unpacks too large")
@@ -150,8 +153,8 @@ void TestInstallation::refusedArchiveChangesNothing_data() {
                         {u"huge.bin"_s, ZipEntry::File, QByteArray(2 * 1024 * 1024, '\0')}});
     QTest::newRow("file where a folder is")
         << test::zipOf({{u"lyravo"_s, ZipEntry::File, "new"}, {u"skins"_s, ZipEntry::File, "x"}});
-    QTest::newRow("folder where a file is")
-        << test::zipOf({{u"lyravo/"_s, ZipEntry::Folder, {}}, {u"lyravo/x"_s, ZipEntry::File, "x"}});
+    QTest::newRow("folder where a file is") << test::zipOf(
+        {{u"lyravo/"_s, ZipEntry::Folder, {}}, {u"lyravo/x"_s, ZipEntry::File, "x"}});
     QTest::newRow("into the backup") << test::zipOf(
         {{u"lyravo"_s, ZipEntry::File, "new"},
          {u".lyravo-update-backup/installed-files"_s, ZipEntry::File, "F lyravo\r\n"}});
@@ -215,7 +218,11 @@ void TestInstallation::killedAnywhereLeavesOldOrNew() {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
 
-        Installation(folder).cleanUpInterrupted();
+        // The next updater, or the player started before any updater runs again.
+        if (round % 2)
+            Installation(folder).cleanUpInterrupted();
+        else
+            recoverInterruptedUpdate(folder);
 
         const QStringList after = listing(folder);
         QVERIFY2(after == oldListing || after == newListing, qPrintable(folder));

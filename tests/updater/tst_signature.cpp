@@ -120,8 +120,7 @@ void TestSignature::verifies_data() {
     QTest::newRow("signature bit flipped") << u"update.zip"_s << u"flipped"_s << u"key"_s << false;
     QTest::newRow("file grew, ED") << u"longer.zip"_s << u"prehashed"_s << u"key"_s << false;
     QTest::newRow("file grew, Ed") << u"longer.zip"_s << u"legacy"_s << u"key"_s << false;
-    QTest::newRow("truncated signature")
-        << u"update.zip"_s << u"truncated"_s << u"key"_s << false;
+    QTest::newRow("truncated signature") << u"update.zip"_s << u"truncated"_s << u"key"_s << false;
     QTest::newRow("empty signature") << u"update.zip"_s << u"empty"_s << u"key"_s << false;
     QTest::newRow("not base64") << u"update.zip"_s << u"garbage"_s << u"key"_s << false;
     QTest::newRow("missing signature") << u"update.zip"_s << u"missing"_s << u"key"_s << false;
@@ -136,8 +135,7 @@ void TestSignature::verifies() {
     QFETCH(QString, key);
     QFETCH(bool, good);
     const QString keyLine = key == u"key"_s ? key_ : key == u"other"_s ? otherKey_ : key;
-    const QString result =
-        verifyMinisign(file(message), file(signature + u".minisig"_s), keyLine);
+    const QString result = verifyMinisign(file(message), file(signature + u".minisig"_s), keyLine);
     QVERIFY2(result.isEmpty() == good, qPrintable(result));
 }
 

@@ -126,7 +126,8 @@ void TestUpdater::initTestCase() {
     write(file(u"hostile.zip"_s), test::zipOf({{u"lyravo"_s, ZipEntry::File, "new player"},
                                                {u"../escaped"_s, ZipEntry::File, "x"}}));
     for (const QString& zip : {u"good"_s, u"hostile"_s})
-        QVERIFY(runMinisign({u"-S"_s, u"-s"_s, file(u"key.sec"_s), u"-m"_s, file(zip + u".zip"_s)}));
+        QVERIFY(
+            runMinisign({u"-S"_s, u"-s"_s, file(u"key.sec"_s), u"-m"_s, file(zip + u".zip"_s)}));
     QFile::copy(file(u"good.zip"_s), file(u"other.zip"_s));
     QVERIFY(runMinisign({u"-S"_s, u"-s"_s, file(u"other.sec"_s), u"-m"_s, file(u"other.zip"_s)}));
 }
@@ -274,8 +275,8 @@ void TestUpdater::update() {
         QCOMPARE(listing(program.path()), before);
     }
     // Whatever was downloaded is gone from the cache again.
-    const bool downloaded = scenario != Scenario::EmptyCommandLine &&
-                            scenario != Scenario::DownloadFails;
+    const bool downloaded =
+        scenario != Scenario::EmptyCommandLine && scenario != Scenario::DownloadFails;
     QCOMPARE(downloads.deleted.contains(kUrl), downloaded);
 }
 
