@@ -2,6 +2,7 @@
 // updater downloads, checks and installs it and starts the real player, which must come up.
 
 #include "platform/curldownloads.h"
+#include "platform/curlhttp.h"
 #include "platform/localmailbox.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/referenceserver.h"
@@ -115,6 +116,7 @@ private Q_SLOTS:
     void update_data();
     void update();
     void secondUpdaterEndsAtOnce();
+    void playerHandsOverToTheUpdater();
 
 private:
     QString publicKey_;
@@ -218,6 +220,75 @@ void TestUpdateSession::secondUpdaterEndsAtOnce() {
     QCOMPARE(second.exitCode(), 0);
     LocalMailbox mailbox;
     QVERIFY(mailbox.partnerWindows().isEmpty());
+}
+
+// The whole chain with the real programs: the server forces an update, the player ends for
+// it (exit code 0), lyravo-update installs it and starts the player again, which comes up.
+void TestUpdateSession::playerHandsOverToTheUpdater() {
+    test::TestProgramFolder folder;
+    copyFolder(QStringLiteral(LYRAVO_STAGED_PROGRAM_DIR), folder.path());
+    QTemporaryDir serverFiles;
+    const QString updates = serverFiles.filePath(u"updates"_s);
+    QDir().mkpath(updates);
+    test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN),
+                                 serverFiles.filePath(u"server.log"_s),
+                                 {u"--update-dir"_s, updates, u"--force-version"_s, u"2.10"_s});
+    QVERIFY(server.isRunning());
+    const QByteArray installIni =
+        server.installSettings() + "[update]\r\npublic_key=" + publicKey_.toLatin1() + "\r\n";
+    QVERIFY(writeAll(folder.file(u"install.ini"_s), installIni));
+    QVERIFY(writeAll(folder.file(u"settings.lyv"_s), "[settings]\r\nskin=default\r\n"));
+    const QByteArray zip =
+        test::zipOf({{u"lyravo"_s, ZipEntry::File, readAll(folder.file(u"lyravo"_s)), 0755},
+                     {u"install.ini"_s, ZipEntry::File, "; 2.10\r\n" + installIni},
+                     {u"release-notes.txt"_s, ZipEntry::File, "Lyravo 2.10\r\n"}});
+    QVERIFY(writeAll(updates + u"/upgrade.zip"_s, zip));
+    QVERIFY(QProcess::execute(QStringLiteral(LYRAVO_MINISIGN),
+                              {u"-S"_s, u"-s"_s, QStringLiteral(LYRAVO_UPDATE_SECRET_KEY_FILE),
+                               u"-m"_s, updates + u"/upgrade.zip"_s}) == 0);
+
+    QProcess player;
+    player.setStandardOutputFile(QProcess::nullDevice());
+    player.setStandardErrorFile(QProcess::nullDevice());
+    player.start(folder.file(u"lyravo"_s), {});
+    QVERIFY(player.waitForStarted());
+    const qint64 firstPlayer = player.processId();
+    QVERIFY(player.waitForFinished(90000));
+    QCOMPARE(player.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(player.exitCode(), 0);
+
+    // Once the updater has the archive, the server stops forcing: the new player is "2.10".
+    const auto requested = [&server](const QString& target) {
+        const QStringList lines = server.logLines();
+        return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) {
+            return line.startsWith(u"GET\t"_s + target + u'\t');
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(requested(u"/v2/upgrade.zip"_s), 30000);
+    CurlHttp http;
+    const std::optional<HttpResponse> switched =
+        http.get(server.base() + u"/v2/control/update?force="_s);
+    QVERIFY(switched && switched->status == 200);
+    QCOMPARE(http.get(server.base() + u"/v2/forceupdate.txt"_s)->status, 404);
+
+    LocalMailbox mailbox;
+    const auto readyPlayers = [&mailbox] {
+        QList<qint64> ids;
+        for (const PartnerWindow& window : mailbox.partnerWindows()) {
+            if (window.ready)
+                ids.append(window.processId);
+        }
+        return ids;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!readyPlayers().isEmpty(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(folder.file(u".lyravo-update-backup"_s)), 30000);
+    const QList<qint64> running = readyPlayers();
+    for (const qint64 id : running)
+        ::kill(pid_t(id), SIGKILL);
+    QVERIFY(!running.contains(firstPlayer));
+    QCOMPARE(readAll(folder.file(u"release-notes.txt"_s)), "Lyravo 2.10\r\n");
+    QVERIFY(readAll(folder.file(u"install.ini"_s)).startsWith("; 2.10\r\n"));
+    QVERIFY(requested(u"/v2/upgrade.zip.minisig"_s));
 }
 
 QTEST_MAIN(TestUpdateSession)
