@@ -16,7 +16,8 @@ QString baseUrl(const QString& file, const QString& key) {
 
 InstallSettings readInstallSettings(const QString& programFolder) {
     const QString file = programFolder + u'/' + QString::fromUtf16(kInstallFileName);
-    return {baseUrl(file, QStringLiteral("player")), baseUrl(file, QStringLiteral("site"))};
+    return {baseUrl(file, QStringLiteral("player")), baseUrl(file, QStringLiteral("site")),
+            ReadIni(file, QStringLiteral("update"), QStringLiteral("public_key")).trimmed()};
 }
 
 } // namespace lyravo

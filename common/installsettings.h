@@ -8,10 +8,13 @@ namespace lyravo {
 //   [servers]
 //   player=<base URL of the player server>
 //   site=<base URL of the web site>
-// A missing file or key takes the built-in default, the reference server on loopback.
+//   [update]
+//   public_key=<the update-signing key: minisign's public-key line, base64>
+// A missing file or server key takes the built-in default, the reference server on loopback.
 struct InstallSettings {
-    QString playerServer; // base URL without trailing "/"
-    QString webSite;      // base URL without trailing "/"
+    QString playerServer;    // base URL without trailing "/"
+    QString webSite;         // base URL without trailing "/"
+    QString updatePublicKey; // empty when none is set: no update is then accepted
 };
 
 inline constexpr char16_t kInstallFileName[] = u"install.ini";

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -166,7 +167,15 @@ private:
     bool entered_ = false;
 };
 
-QString writeArchive(const QString& path, const QString& folder) {
+// No limit on the unpacked size unless the caller gives one.
+constexpr qint64 kNoLimit = std::numeric_limits<qint64>::max();
+
+QString tooLargeMessage(const QString& archiveName) {
+    return u'"' + archiveName + u"\" was not extracted: it unpacks to more than it may.";
+}
+
+QString writeArchive(const QString& path, const QString& folder,
+                     qint64 largestUnpacked = kNoLimit) {
     QString message;
     const ReadArchive reader = openZip(path, message);
     if (!reader)
@@ -186,6 +195,7 @@ QString writeArchive(const QString& path, const QString& folder) {
     archive* a = reader.get();
     archive* w = disk.get();
     const QString archiveName = QFileInfo(path).fileName();
+    qint64 unpacked = 0;
     for (;;) {
         archive_entry* entry = nullptr;
         const int header = archive_read_next_header(a, &entry);
@@ -199,6 +209,11 @@ QString writeArchive(const QString& path, const QString& folder) {
         const auto writeFailure = [&]() -> QString {
             return u'"' + entryName(entry) + u"\" could not be written: " + libraryError(w);
         };
+        // A size the entry states is refused before anything of it is written; the data
+        // is counted too, since a stated size can lie.
+        if (archive_entry_size_is_set(entry) &&
+            archive_entry_size(entry) > largestUnpacked - unpacked)
+            return tooLargeMessage(archiveName);
         if (archive_write_header(w, entry) < ARCHIVE_WARN)
             return writeFailure();
         const void* block = nullptr;
@@ -206,6 +221,9 @@ QString writeArchive(const QString& path, const QString& folder) {
         la_int64_t offset = 0;
         int data = ARCHIVE_OK;
         while ((data = archive_read_data_block(a, &block, &size, &offset)) == ARCHIVE_OK) {
+            unpacked += static_cast<qint64>(size);
+            if (unpacked > largestUnpacked)
+                return tooLargeMessage(archiveName);
             if (archive_write_data_block(w, block, size, offset) < ARCHIVE_WARN)
                 return writeFailure();
         }
@@ -271,6 +289,13 @@ QString moveInto(const QString& from, const QString& to) {
 
 QString checkZipArchive(const QString& archivePath) {
     return checkArchive(archivePath);
+}
+
+QString extractZipIntoStaging(const QString& archivePath, const QString& folder,
+                              qint64 largestUnpacked) {
+    if (!QDir().mkpath(folder))
+        return u"The folder \"" + folder + u"\" could not be made.";
+    return writeArchive(archivePath, folder, largestUnpacked);
 }
 
 QString LibarchiveZip::extractZip(const QString& archivePath, const QString& folder) {

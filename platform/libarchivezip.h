@@ -19,4 +19,12 @@ public:
 // extracted, otherwise the message for the user.
 QString checkZipArchive(const QString& archivePath);
 
+// One pass for a caller that writes into a staging folder of its own and discards it on
+// failure: every entry is checked as it is written, by the same rules as extractZip(), and
+// the extraction stops at the first fault, leaving what it wrote. It stops too when the
+// entries unpack to more than `largestUnpacked` bytes (a compressed bomb). Empty on success,
+// otherwise the message for the user.
+QString extractZipIntoStaging(const QString& archivePath, const QString& folder,
+                              qint64 largestUnpacked);
+
 } // namespace lyravo

@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 
 namespace lyravo {
 
@@ -50,6 +52,9 @@ public:
     QString sLock = QStringLiteral("false");
     // The program's command line: its arguments after the program's name, joined by blanks.
     QString commandLine;
+    // Ends the process at once with the exit code, running nothing of the unload (the player
+    // ends so for an update). Tests put a recorder in its place.
+    std::function<void(int)> endProcess = [](int code) { std::_Exit(code); };
 
     frmMain& main();
     frmSplashscreen& splash();

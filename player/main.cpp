@@ -1,15 +1,28 @@
+#include "common/programfolder.h"
 #include "common/programnames.h"
 #include "platform/realplatform.h"
 #include "player/forms.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/windows/pictures.h"
+#include "updater/recovery.h"
 
 #include <QApplication>
+#include <QFile>
+
+#include <unistd.h>
 
 int main(int argc, char* argv[]) {
     // The web engine shares its OpenGL contexts with the windows; set before the application.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // An update interrupted half-way is finished first; when that moved files, the player
+    // starts again from the files now in place, which may differ from the running ones.
+    if (lyravo::recoverInterruptedUpdate(lyravo::programFolder())) {
+        const QByteArray self =
+            QFile::encodeName(lyravo::inProgramFolder(lyravo::programs::kPlayer));
+        argv[0] = const_cast<char*>(self.constData());
+        ::execv(self.constData(), argv);
+    }
     QApplication::setApplicationName(QStringLiteral("lyravo"));
     QApplication::setWindowIcon(lyravo::programIcon());
     // The player ends when its last window is unloaded, hidden ones included.

@@ -425,6 +425,12 @@ std::string usageText() {
            "  --country CC   two-letter country code answered by /country.php (default GB)\n"
            "  --log FILE     append one line per request to FILE: method, request target\n"
            "                 and User-Agent, separated by tabs\n"
+           "  --version TEXT         /v2/version.txt answers TEXT (default: 404)\n"
+           "  --force-version TEXT   /v2/forceupdate.txt answers TEXT (default: 404)\n"
+           "  --message-later on|off /v2/upgrade/upgrade.lyravo answers 200 (default off)\n"
+           "  --message-now on|off   /v2/upgrade.lyravo answers 200 (default off)\n"
+           "  --update-dir DIR       folder of upgrade.zip and upgrade.zip.minisig\n"
+           "                         (default: \"updates\" beside the program)\n"
            "  --help         show this help\n"
            "\n"
            "Skin archives: /skins/NAME.zip zips the folder NAME of the skins folder beside\n"
@@ -432,7 +438,10 @@ std::string usageText() {
            "\n"
            "Companion pages: /chat/blab.php, /v2/playercharts.php, /v2/upgrade/about.php,\n"
            "/v2/upgrade/msgcenter.php, /register.php; /radio/NAME is a station status page\n"
-           "whose title changes with every request.\n";
+           "whose title changes with every request.\n"
+           "\n"
+           "Updates: /v2/control/update?version=T&force=T&later=on|off&now=on|off switches\n"
+           "the update answers while the server runs (an empty T answers 404).\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -459,7 +468,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             result.action = CommandLine::Action::ShowHelp;
             return result;
         }
-        if (name != "--port" && name != "--country" && name != "--log") {
+        const bool updateOption = name == "--version" || name == "--force-version" ||
+                                  name == "--message-later" || name == "--message-now" ||
+                                  name == "--update-dir";
+        if (name != "--port" && name != "--country" && name != "--log" && !updateOption) {
             if (name.starts_with("-"))
                 return fail("unknown option '" + args[i] + "'");
             return fail("unexpected argument '" + args[i] + "'");
@@ -479,10 +491,22 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!isCountryCode(*value))
                 return fail("invalid country '" + *value + "': expected two letters, e.g. GB");
             result.options.country = *value;
-        } else {
+        } else if (name == "--log") {
             if (value->empty())
                 return fail("option '--log' needs a file name");
             result.options.logPath = *value;
+        } else if (name == "--version") {
+            result.options.update.version = *value;
+        } else if (name == "--force-version") {
+            result.options.update.forcedVersion = *value;
+        } else if (name == "--update-dir") {
+            result.options.update.updateFolder = *value;
+        } else {
+            const std::optional<bool> on = parseSwitch(*value);
+            if (!on)
+                return fail("option '" + name + "' takes on or off");
+            (name == "--message-later" ? result.options.update.messageCentreLater
+                                       : result.options.update.messageCentreNow) = *on;
         }
     }
     return result;
@@ -561,6 +585,11 @@ int runServer(const Options& options) {
         }
     });
     addCompanionPages(server);
+    UpdateAnswers updateAnswers = options.update;
+    if (updateAnswers.updateFolder.empty() && !programFolder().empty())
+        updateAnswers.updateFolder = programFolder() / "updates";
+    UpdateRoutes updateRoutes(std::move(updateAnswers));
+    updateRoutes.addTo(server);
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty())
             res.set_content(errorBody(res.status), "text/plain");

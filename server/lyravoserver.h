@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updateroutes.h"
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@ struct Options {
     int port = defaultPort; // 0 lets the system pick a free port
     std::string country = "GB";
     std::string logPath; // empty: no request log
+    // The update answers at the start; empty update folder: "updates" beside the server.
+    UpdateAnswers update;
 };
 
 struct CommandLine {

@@ -16,6 +16,7 @@
 #include "player/bridge/webaddress.h"
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
+#include "player/update/updatecheck.h"
 #include "player/windows/Cache.h"
 #include "player/windows/Charts.h"
 #include "player/windows/Chat.h"
@@ -111,6 +112,7 @@ constexpr std::array kCommands{
     Command{u"prepare", None, Framed, &prepareAbout},
     Command{u"playmode", Transmit, Framed, &setPlaymode},
     Command{u"fullscreen", None, Framed, &fullscreen},
+    Command{u"upgrade", None, Framed, &upgrade},
     Command{u"saveplaylist", Transmit, Framed, &savePlaylist},
     Command{u"recallplaylist", None, Framed, &recallPlaylist},
     Command{u"cache", None, Framed, &clearCache},

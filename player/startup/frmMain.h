@@ -60,6 +60,10 @@ public:
     // archive held no usable skin. Every outcome is reported to the user.
     void ImportSkin(const QString& url);
 
+    // Writes what the unload keeps of the user's work: the playlist store, and the settings
+    // when the window is in its normal mode. True when the settings were written.
+    bool saveUserData();
+
     // Unloads every window but the one named FormToIgnore and the error dialog.
     void UnloadAllForms(const QString& FormToIgnore);
     // The hidden button's action: the rounded shape again, then shown at the normal level

@@ -16,7 +16,9 @@
 #include "player/forms.h"
 #include "player/protocol/foreground.h"
 #include "player/startup/frmMain.h"
+#include "player/update/updatecheck.h"
 #include "player/windows/Dialog.h"
+#include "player/windows/Form3.h"
 #include "player/windows/Form6.h"
 
 #include <QLabel>
@@ -43,9 +45,11 @@ void frmMain::documentComplete(const QString& url) {
         return;
     }
     // A page from anywhere but the player server ends the start before it is handed the
-    // playlist or polled for commands.
+    // playlist or polled for commands. The update check hands the page nothing, so it runs
+    // all the same: a player whose server page fails can still be updated.
     if (!isBelowBaseUrl(url, install_.playerServer)) {
-        replaceWithErrorDialog(QString());
+        if (!runAutomaticUpdateCheck(*this).playerEnded)
+            replaceWithErrorDialog(QString());
         return;
     }
     Timer1->start();
@@ -55,6 +59,9 @@ void frmMain::documentComplete(const QString& url) {
     loadPlaylistStore(p);
     p.runScript(scriptCall(u"defaultPlaymode"));
     Skin = playerskin;
+    const UpdateCheckResult update = runAutomaticUpdateCheck(*this);
+    if (update.playerEnded)
+        return;
     loadSkinPictures();
     applyDropShadow(*this);
     readLanguageScript();
@@ -69,6 +76,8 @@ void frmMain::documentComplete(const QString& url) {
     p.runScript(scriptCall(u"checkFlash"));
     ForceFore(*this);
     Command2_Click();
+    if (update.showMessageCentre)
+        forms_.form3().show();
     // From now on a lyravo: URL handed over takes effect in this page.
     platform_.mailbox.setPartnerReady();
 }

@@ -29,15 +29,18 @@ void frmMain::closeEvent(QCloseEvent* event) {
     platform_.mailbox.setPartnerProperty(0);
     platform_.mailbox.stopReceiving();
 
+    if (saveUserData())
+        endPluginPrograms();
+    UnloadAllForms(objectName());
+}
+
+bool frmMain::saveUserData() {
     savePlaylistStore(page());
     // A window that is not in its normal size keeps the settings of the last normal close.
-    if (isTrue(maximize) || isTrue(miniplayer) || isTrue(fullscreenb)) {
-        UnloadAllForms(objectName());
-        return;
-    }
+    if (isTrue(maximize) || isTrue(miniplayer) || isTrue(fullscreenb))
+        return false;
     writeSettingsBack();
-    endPluginPrograms();
-    UnloadAllForms(objectName());
+    return true;
 }
 
 void frmMain::writeSettingsBack() {

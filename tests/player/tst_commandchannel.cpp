@@ -79,6 +79,7 @@ void TestCommandChannel::tableKeepsItsOrder() {
                                  u"prepare"_s,
                                  u"playmode"_s,
                                  u"fullscreen"_s,
+                                 u"upgrade"_s,
                                  u"saveplaylist"_s,
                                  u"recallplaylist"_s,
                                  u"cache"_s,
@@ -97,7 +98,6 @@ void TestCommandChannel::matchesWholeWords_data() {
     QTest::newRow("trailing blank") << u"openurl "_s << false;
     QTest::newRow("word with a blank inside") << u"open url"_s << false;
     QTest::newRow("unknown word") << u"nosuchcommand"_s << false;
-    QTest::newRow("command not built yet") << u"upgrade"_s << false;
     QTest::newRow("prefix of a word") << u"open"_s << false;
 }
 

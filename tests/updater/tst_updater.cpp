@@ -1,0 +1,284 @@
+#include "tests/support/fakedialogs.h"
+#include "tests/support/fakedownloads.h"
+#include "tests/support/zipmaker.h"
+#include "updater/Form1.h"
+#include "updater/installation.h"
+#include "updater/playerlauncher.h"
+#include "updater/singleinstance.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace lyravo;
+using test::ZipEntry;
+
+namespace {
+
+const QString kUrl = u"http://127.0.0.1:8470/v2/upgrade.zip"_s;
+const QString kSignatureUrl = kUrl + u".minisig"_s;
+const QString kFailed = u"Could not complete installation."_s;
+
+// The player as the updater sees it: started, then ready after a number of looks, or ending.
+class FakeLauncher final : public PlayerLauncher {
+public:
+    std::optional<qint64> start() override {
+        ++starts;
+        running = true;
+        return 100 + starts;
+    }
+    bool isRunning(qint64) override { return running; }
+    bool isReady(qint64) override { return readyAfterLooks >= 0 && ++looks > readyAfterLooks; }
+    void end(qint64 processId) override {
+        ended.append(processId);
+        running = false;
+    }
+
+    int starts = 0;
+    bool running = false;
+    int readyAfterLooks = 0; // -1: never
+    int looks = 0;
+    QList<qint64> ended;
+};
+
+bool runMinisign(const QStringList& arguments) {
+    QProcess minisign;
+    minisign.setStandardOutputFile(QProcess::nullDevice());
+    minisign.start(QStringLiteral(LYRAVO_MINISIGN), arguments);
+    return minisign.waitForFinished(30000) && minisign.exitCode() == 0;
+}
+
+QStringList listing(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        QFile file(info.filePath());
+        file.open(QIODevice::ReadOnly);
+        found.append(QDir(folder).relativeFilePath(info.filePath()) + u'=' +
+                     QString::fromUtf8(file.readAll()));
+    }
+    found.sort();
+    return found;
+}
+
+void write(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+enum class Scenario {
+    EmptyCommandLine,
+    DownloadFails,
+    SignatureMissing,
+    SignedByAnotherKey,
+    NoKeyInstalled,
+    HostileArchive,
+    Installed,
+    NewPlayerEnds,
+    NewPlayerNeverReady,
+};
+
+} // namespace
+
+class TestUpdater : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void barAndLabelFollowTheTimers();
+    void runningTimerIsNotRestarted();
+    void oneUpdatePerRun();
+    void secondInstanceIsRefused();
+    void update_data();
+    void update();
+
+private:
+    QString file(const QString& name) const { return dir_.filePath(name); }
+    QString keyLine(const QString& name) const;
+
+    QTemporaryDir dir_;
+};
+
+QString TestUpdater::keyLine(const QString& name) const {
+    QFile key(file(name + u".pub"_s));
+    key.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(key.readAll().split('\n').value(1)).trimmed();
+}
+
+void TestUpdater::initTestCase() {
+    QVERIFY(dir_.isValid());
+    for (const QString& name : {u"key"_s, u"other"_s})
+        QVERIFY(runMinisign({u"-G"_s, u"-W"_s, u"-f"_s, u"-p"_s, file(name + u".pub"_s), u"-s"_s,
+                             file(name + u".sec"_s)}));
+    write(file(u"good.zip"_s), test::zipOf({{u"lyravo"_s, ZipEntry::File, "new player", 0755},
+                                            {u"notes.txt"_s, ZipEntry::File, "new file"}}));
+    write(file(u"hostile.zip"_s), test::zipOf({{u"lyravo"_s, ZipEntry::File, "new player"},
+                                               {u"../escaped"_s, ZipEntry::File, "x"}}));
+    for (const QString& zip : {u"good"_s, u"hostile"_s})
+        QVERIFY(
+            runMinisign({u"-S"_s, u"-s"_s, file(u"key.sec"_s), u"-m"_s, file(zip + u".zip"_s)}));
+    QFile::copy(file(u"good.zip"_s), file(u"other.zip"_s));
+    QVERIFY(runMinisign({u"-S"_s, u"-s"_s, file(u"other.sec"_s), u"-m"_s, file(u"other.zip"_s)}));
+}
+
+void TestUpdater::barAndLabelFollowTheTimers() {
+    test::FakeDownloads downloads;
+    test::FakeDialogs dialogs;
+    FakeLauncher player;
+    Installation installation(file(u"unused"_s));
+    Form1 window({downloads, dialogs, player, installation, QString()}, kUrl);
+
+    QCOMPARE(window.Label1->text(), u"Receiving Lyravo Update..."_s);
+    QCOMPARE(window.ProgressBar1->value(), 0);
+    QCOMPARE(window.Timer1->interval(), 50);
+    QCOMPARE(window.Timer2->interval(), 500);
+    QCOMPARE(window.Timer3->interval(), 750);
+    QVERIFY(window.Timer1->isActive() && window.Timer2->isActive() && !window.Timer3->isActive());
+
+    for (int tick = 1; tick <= 20; ++tick)
+        window.Timer1_Timer();
+    QCOMPARE(window.ProgressBar1->value(), 100);
+    QVERIFY(window.Timer1->isActive());
+    window.Timer1_Timer(); // above 95: full, and the animation ends
+    QCOMPARE(window.ProgressBar1->value(), 100);
+    QVERIFY(!window.Timer1->isActive());
+
+    // With the real timers: the label changes at the first half second.
+    QTRY_COMPARE_WITH_TIMEOUT(window.Label1->text(), u"Downloading update, please wait..."_s, 2000);
+    QVERIFY(window.Timer3->isActive() || !downloads.requests.isEmpty());
+}
+
+void TestUpdater::runningTimerIsNotRestarted() {
+    test::FakeDownloads downloads;
+    test::FakeDialogs dialogs;
+    FakeLauncher player;
+    Installation installation(file(u"unused"_s));
+    Form1 window({downloads, dialogs, player, installation, QString()}, kUrl);
+    window.Timer2->stop();
+
+    window.Timer2_Timer();
+    QVERIFY(window.Timer3->isActive());
+    QTest::qWait(300);
+    const int remaining = window.Timer3->remainingTime();
+    window.Timer2_Timer();
+    QVERIFY2(window.Timer3->remainingTime() <= remaining,
+             "a tick of Timer2 restarted the running countdown of Timer3");
+}
+
+void TestUpdater::oneUpdatePerRun() {
+    test::FakeDownloads downloads;
+    test::FakeDialogs dialogs;
+    FakeLauncher player;
+    Installation installation(file(u"unused"_s));
+    Form1 window({downloads, dialogs, player, installation, QString()}, kUrl);
+    QSignalSpy finished(&window, &Form1::finished);
+
+    window.Timer3_Timer();
+    window.Timer3_Timer();
+    QTest::qWait(1500); // the real timers tick on meanwhile
+
+    QCOMPARE(downloads.requests, QStringList{kUrl});
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(player.starts, 1);
+    QCOMPARE(finished.size(), 1);
+}
+
+void TestUpdater::secondInstanceIsRefused() {
+    const QString lockFile = file(u"updater.lock"_s);
+    {
+        UpdaterInstanceLock first(lockFile);
+        QVERIFY(first.acquire());
+        UpdaterInstanceLock second(lockFile);
+        QVERIFY(!second.acquire());
+        QVERIFY(QFile::exists(lockFile)); // the first keeps its lock
+    }
+    UpdaterInstanceLock afterwards(lockFile);
+    QVERIFY(afterwards.acquire());
+}
+
+void TestUpdater::update_data() {
+    QTest::addColumn<Scenario>("scenario");
+    QTest::newRow("empty command line") << Scenario::EmptyCommandLine;
+    QTest::newRow("download fails") << Scenario::DownloadFails;
+    QTest::newRow("signature missing") << Scenario::SignatureMissing;
+    QTest::newRow("signed by another key") << Scenario::SignedByAnotherKey;
+    QTest::newRow("no key installed") << Scenario::NoKeyInstalled;
+    QTest::newRow("hostile archive") << Scenario::HostileArchive;
+    QTest::newRow("installed") << Scenario::Installed;
+    QTest::newRow("new player ends") << Scenario::NewPlayerEnds;
+    QTest::newRow("new player never ready") << Scenario::NewPlayerNeverReady;
+}
+
+void TestUpdater::update() {
+    QFETCH(Scenario, scenario);
+    QTemporaryDir program;
+    write(program.filePath(u"lyravo"_s), "old player");
+    write(program.filePath(u"settings.lyv"_s), "the user's");
+    const QStringList before = listing(program.path());
+
+    test::FakeDownloads downloads;
+    const QString zip = scenario == Scenario::HostileArchive       ? u"hostile"_s
+                        : scenario == Scenario::SignedByAnotherKey ? u"other"_s
+                                                                   : u"good"_s;
+    if (scenario != Scenario::DownloadFails)
+        downloads.answers.insert(kUrl, file(zip + u".zip"_s));
+    if (scenario != Scenario::SignatureMissing && scenario != Scenario::DownloadFails)
+        downloads.answers.insert(kSignatureUrl, file(zip + u".zip.minisig"_s));
+    test::FakeDialogs dialogs;
+    FakeLauncher player;
+    player.readyAfterLooks = scenario == Scenario::NewPlayerNeverReady ? -1 : 2;
+    Installation installation(program.path());
+    UpdaterServices services{downloads, dialogs, player, installation,
+                             scenario == Scenario::NoKeyInstalled ? QString() : keyLine(u"key"_s)};
+    services.readyTimeout = std::chrono::milliseconds(400);
+    services.readyPoll = std::chrono::milliseconds(10);
+    Form1 window(services, scenario == Scenario::EmptyCommandLine ? QString() : kUrl);
+    window.show();
+    QSignalSpy finished(&window, &Form1::finished);
+    if (scenario == Scenario::NewPlayerEnds) {
+        // The new player ends before its page has loaded.
+        player.readyAfterLooks = -1;
+        QTimer::singleShot(1400, [&player] { player.running = false; });
+    }
+
+    QVERIFY(finished.wait(5000));
+    QVERIFY(!window.isVisible());
+
+    const bool installs = scenario == Scenario::Installed;
+    const bool rolledBack =
+        scenario == Scenario::NewPlayerEnds || scenario == Scenario::NewPlayerNeverReady;
+    QStringList messages;
+    for (const auto& shown : std::as_const(dialogs.messages)) {
+        messages.append(shown.text.section(u'\n', 0, 0));
+        QCOMPARE(shown.icon, MessageIcon::Critical);
+        QCOMPARE(shown.title, u"Error"_s);
+    }
+    QCOMPARE(messages, installs ? QStringList() : QStringList{kFailed});
+    QCOMPARE(player.starts, rolledBack ? 2 : 1);
+    QCOMPARE(player.ended.isEmpty(), scenario != Scenario::NewPlayerNeverReady);
+    if (installs) {
+        QCOMPARE(listing(program.path()),
+                 (QStringList{u"lyravo=new player"_s, u"notes.txt=new file"_s,
+                              u"settings.lyv=the user's"_s}));
+    } else {
+        QCOMPARE(listing(program.path()), before);
+    }
+    // Whatever was downloaded is gone from the cache again.
+    const bool downloaded =
+        scenario != Scenario::EmptyCommandLine && scenario != Scenario::DownloadFails;
+    QCOMPARE(downloads.deleted.contains(kUrl), downloaded);
+}
+
+QTEST_MAIN(TestUpdater)
+#include "tst_updater.moc"

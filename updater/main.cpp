@@ -1,0 +1,43 @@
+// lyravo-update: installs the update archive whose URL is its command line, then starts the
+// player again.
+
+#include "common/installsettings.h"
+#include "common/programfolder.h"
+#include "platform/curldownloads.h"
+#include "platform/localmailbox.h"
+#include "platform/qtdialogs.h"
+#include "updater/Form1.h"
+#include "updater/installation.h"
+#include "updater/playerlauncher.h"
+#include "updater/singleinstance.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("lyravo-update"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // A second updater leaves the first undisturbed.
+    lyravo::UpdaterInstanceLock instance;
+    if (!instance.acquire())
+        return 0;
+
+    const QString folder = lyravo::programFolder();
+    lyravo::Installation installation(folder);
+    // What a run killed in the middle left behind is finished before anything else.
+    installation.cleanUpInterrupted();
+
+    lyravo::CurlDownloads downloads;
+    lyravo::QtDialogs dialogs(lyravo::kUpdaterTitle.toString());
+    lyravo::LocalMailbox mailbox;
+    lyravo::ProcessPlayerLauncher player(folder, mailbox);
+    lyravo::UpdaterServices services{downloads, dialogs, player, installation,
+                                     lyravo::readInstallSettings(folder).updatePublicKey};
+    // The whole command line is the archive's URL.
+    lyravo::Form1 window(services, QApplication::arguments().mid(1).join(u' '));
+    QObject::connect(&window, &lyravo::Form1::finished, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    window.show();
+    return QApplication::exec();
+}

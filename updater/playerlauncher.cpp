@@ -1,0 +1,46 @@
+#include "updater/playerlauncher.h"
+
+#include "common/programnames.h"
+#include "lprotocol/linkhandoff.h"
+#include "platform/mailbox.h"
+
+#include <QProcess>
+
+#include <csignal>
+
+namespace lyravo {
+
+ProcessPlayerLauncher::ProcessPlayerLauncher(QString programFolder, Mailbox& mailbox)
+    : folder_(std::move(programFolder))
+    , mailbox_(mailbox) {}
+
+// The player does not inherit the updater's output, so nothing waits on it for the player.
+std::optional<qint64> ProcessPlayerLauncher::start() {
+    QProcess player;
+    player.setProgram(folder_ + u'/' + programs::kPlayer);
+    player.setWorkingDirectory(folder_);
+    player.setStandardInputFile(QProcess::nullDevice());
+    player.setStandardOutputFile(QProcess::nullDevice());
+    player.setStandardErrorFile(QProcess::nullDevice());
+    qint64 processId = 0;
+    if (!player.startDetached(&processId))
+        return std::nullopt;
+    return processId;
+}
+
+bool ProcessPlayerLauncher::isRunning(qint64 processId) {
+    return isProcessRunning(processId);
+}
+
+bool ProcessPlayerLauncher::isReady(qint64 processId) {
+    const QList<PartnerWindow> windows = mailbox_.partnerWindows();
+    return std::any_of(windows.begin(), windows.end(), [processId](const PartnerWindow& window) {
+        return window.processId == processId && window.ready;
+    });
+}
+
+void ProcessPlayerLauncher::end(qint64 processId) {
+    ::kill(pid_t(processId), SIGKILL);
+}
+
+} // namespace lyravo
