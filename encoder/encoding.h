@@ -43,8 +43,8 @@ struct SoundChoice {
     bool multiple = false;
     QString soundText; // what txtsound shows: the file, or the folder of several files
 };
-// The choice of the files a dialog returned (full paths, all in one folder); nothing chosen
-// gives nullopt-like empty soundText.
+// The choice of the files a dialog returned (full paths, all in one folder); no file gives
+// an empty soundText.
 SoundChoice soundChoice(const QStringList& chosenFiles);
 // The source path of index i (1 to n) of a choice.
 QString sourcePath(const SoundChoice& choice, int index);
