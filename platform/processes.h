@@ -2,7 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <functional>
 
 namespace lyravo {
 
@@ -19,6 +22,15 @@ public:
     virtual QList<ProcessEntry> list() = 0;
     // Ends the process at once; false when it could not be signalled.
     virtual bool terminate(qint64 id) = 0;
+    // Runs a program with no window and returns once it has ended. The arguments reach it
+    // as a list, so no shell ever reads them; it runs in `workingFolder` with no input and
+    // its output discarded. While it runs, the calling thread handles its events (timers,
+    // the window) by waiting on the process's own events, using no processor time itself.
+    // `started` gets the process id once it runs, for terminate(). False when the program
+    // could not be started; its exit status is not looked at.
+    virtual bool runHiddenAndWait(const QString& program, const QStringList& arguments,
+                                  const QString& workingFolder,
+                                  const std::function<void(qint64 id)>& started) = 0;
 };
 
 } // namespace lyravo

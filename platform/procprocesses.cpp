@@ -1,7 +1,9 @@
 #include "platform/procprocesses.h"
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 
 #include <algorithm>
 #include <csignal>
@@ -91,6 +93,33 @@ bool ProcProcesses::terminate(qint64 id) {
     if (id <= 0 || id > std::numeric_limits<pid_t>::max() || !ownedByUs(id))
         return false;
     return ::kill(static_cast<pid_t>(id), SIGKILL) == 0;
+}
+
+bool ProcProcesses::runHiddenAndWait(const QString& program, const QStringList& arguments,
+                                     const QString& workingFolder,
+                                     const std::function<void(qint64 id)>& started) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingFolder);
+    // Unread pipes would fill up and stall a talkative tool; nothing reads its output.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop, &process] {
+        if (process.state() == QProcess::NotRunning)
+            loop.quit();
+    });
+    process.start();
+    if (!process.waitForStarted(-1))
+        return false;
+    if (started)
+        started(process.processId());
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    return true;
 }
 
 } // namespace lyravo

@@ -12,6 +12,10 @@ public:
     QList<ProcessEntry> list() override;
     // SIGKILL, without waiting for the process to go.
     bool terminate(qint64 id) override;
+    // QProcess in a local event loop that ends on the process's finished or error signal.
+    bool runHiddenAndWait(const QString& program, const QStringList& arguments,
+                          const QString& workingFolder,
+                          const std::function<void(qint64 id)>& started) override;
 };
 
 } // namespace lyravo

@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <csignal>
@@ -90,6 +92,10 @@ private Q_SLOTS:
     void listIsInAscendingIdOrder();
     void terminateRefusesAProcessThatIsNotRunning();
     void otherUsersProcessesAreNeitherListedNorEnded();
+    void runHandsArgumentsOverUnread_data();
+    void runHandsArgumentsOverUnread();
+    void runKeepsEventsFlowingAndCanBeEnded();
+    void runOfAMissingProgramFails();
 };
 
 void TestProcesses::routinesFindTheFirstByName_data() {
@@ -211,6 +217,56 @@ void TestProcesses::otherUsersProcessesAreNeitherListedNorEnded() {
     QVERIFY(!listed);
     QVERIFY(!ended);
     QVERIFY(stillRunning);
+}
+
+void TestProcesses::runHandsArgumentsOverUnread_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("blanks and quotes") << QStringList{u"a b"_s, u"it's \"x\""_s};
+    QTest::newRow("shell characters") << QStringList{u"$HOME"_s, u"`id`"_s, u"a;b|c>d"_s};
+    QTest::newRow("leading dash and empty") << QStringList{u"-n"_s, QString(), u"--"_s};
+    QTest::newRow("non-ASCII") << QStringList{u"Ständchen 日本"_s};
+}
+
+void TestProcesses::runHandsArgumentsOverUnread() {
+    QFETCH(QStringList, arguments);
+    QTemporaryDir folder;
+    ProcProcesses processes;
+    // The script writes each argument it got on a line of "seen", in its working folder.
+    const QStringList script{u"-c"_s, u"printf '%s\\n' \"$@\" > seen"_s, u"sh"_s};
+    qint64 id = 0;
+    QVERIFY(processes.runHiddenAndWait(u"/bin/sh"_s, script + arguments, folder.path(),
+                                       [&id](qint64 started) { id = started; }));
+    QVERIFY(id > 0);
+    QFile seen(folder.filePath(u"seen"_s));
+    QVERIFY(seen.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(seen.readAll()), arguments.join(u'\n') + u'\n');
+}
+
+void TestProcesses::runKeepsEventsFlowingAndCanBeEnded() {
+    ProcProcesses processes;
+    qint64 id = 0;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        // Ended from an event handled during the wait, as a cancel does it.
+        if (++ticks == 3)
+            processes.terminate(id);
+    });
+    ticker.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(processes.runHiddenAndWait(u"sleep"_s, {u"30"_s}, QDir::tempPath(),
+                                       [&id](qint64 started) { id = started; }));
+    QVERIFY(ticks >= 3);
+    QVERIFY(clock.elapsed() < 10000);
+}
+
+void TestProcesses::runOfAMissingProgramFails() {
+    ProcProcesses processes;
+    bool started = false;
+    QVERIFY(!processes.runHiddenAndWait(u"/nonexistent/tool"_s, {}, QDir::tempPath(),
+                                        [&started](qint64) { started = true; }));
+    QVERIFY(!started);
 }
 
 QTEST_GUILESS_MAIN(TestProcesses)

@@ -1,0 +1,323 @@
+#include "encoder/Form1.h"
+
+#include "common/installsettings.h"
+#include "common/programfolder.h"
+#include "common/windowdrag.h"
+#include "common/windowshape.h"
+#include "encoder/picturebutton.h"
+#include "platform/dialogs.h"
+#include "platform/shell.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+
+namespace lyravo::encoder {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Places at the design's 15 twips per pixel.
+constexpr QSize kWindowSize{489, 184};                // 7335 × 2760 twips
+constexpr QRect kBackgroundRect{0, 0, 487, 182};      // 0, 0, 7305 × 2730
+constexpr QPoint kTitlePlace{64, 6};                  // 960, 90
+constexpr QRect kPictureTextRect{32, 83, 193, 17};    // 480, 1250, 2895 × 255
+constexpr QRect kSoundTextRect{248, 83, 193, 17};     // 3720, 1250, 2895 × 255
+constexpr QRect kPictureBoxRect{32, 56, 121, 19};     // 480, 840, 1815 × 285
+constexpr QRect kSoundBoxRect{248, 56, 121, 19};      // 3720, 840, 1815 × 285
+constexpr QRect kOutputTextRect{347, 83, 110, 17};    // 5205, 1245, 1650 × 255
+constexpr QRect kHomeRect{32, 128, 89, 25};           // 480, 1920, 1335 × 375
+constexpr QRect kStatusRect{136, 153, 313, 25};       // 2040, 2295, 4695 × 375
+constexpr QRect kProgressTextRect{373, 155, 105, 17}; // 5595, 2325, 1575 × 255
+constexpr QRect kBarRect{136, 157, 233, 10};          // 2040, 2350, 3495 × 150
+
+constexpr QRect kEncodeRect{136, 120, 109, 28};      // 2040, 1800, 1635 × 420
+constexpr QRect kEncodeDownRect{137, 121, 107, 28};  // 2060, 1820, 1605 × 420
+constexpr QRect kUploadRect{256, 120, 114, 28};      // 3840, 1800, 1710 × 420
+constexpr QRect kUploadDownRect{258, 121, 113, 28};  // 3870, 1820, 1695 × 420
+constexpr QRect kOutputRect{380, 120, 77, 28};       // 5700, 1800, 1155 × 420
+constexpr QRect kChoosePictureRect{160, 56, 77, 20}; // 2400, 840, 1155 × 300
+constexpr QRect kChooseSoundRect{376, 56, 77, 20};   // 5640, 840, 1155 × 300
+constexpr QRect kMinimiseRect{432, 5, 22, 13};       // 6480, 75, 330 × 195
+constexpr QRect kMinimiseDownRect{432, 5, 23, 13};   // 345 wide
+constexpr QRect kCloseRect{456, 5, 23, 13};          // 6840, 80, 345 × 195
+
+constexpr int kRegionInset = 1;
+constexpr int kTimer2Interval = 100;
+
+const QString kCaption = u"Lyravo - MP3 to FLV Encoder"_s;
+
+// A built-in picture, ":/encoder/<name>.png"; one missing from the build shows as a plain
+// area of the place's size.
+QPixmap picture(QStringView name, QSize size) {
+    QPixmap pixmap(u":/encoder/"_s + name + u".png"_s);
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(size);
+        pixmap.fill(QColor(0x2a, 0x30, 0x3a));
+    }
+    return pixmap;
+}
+
+QLabel* addText(QWidget& window, const QString& text, QRect rect, const QString& style) {
+    auto* label = new QLabel(text, &window);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(rect);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setStyleSheet(u"background: transparent; font-family: Arial, sans-serif; "_s + style);
+    return label;
+}
+
+QLineEdit* addPathBox(QWidget& window, QRect rect) {
+    auto* box = new QLineEdit(&window);
+    box->setGeometry(rect);
+    box->setEnabled(false);
+    box->setStyleSheet(
+        u"QLineEdit { background: #e8eaee; color: #202428; border: 1px solid "
+        u"#15181d; font-family: Arial, sans-serif; font-size: 8pt; padding: 0 2px; }"_s);
+    return box;
+}
+
+bool isMp3(const QString& file) {
+    return file.endsWith(u".mp3"_s, Qt::CaseInsensitive);
+}
+
+bool isPicture(const QString& file) {
+    for (const QString& extension : {u".jpg"_s, u".jpeg"_s, u".png"_s, u".bmp"_s})
+        if (file.endsWith(extension, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void centreOnScreen(QWidget& window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(), window.size());
+        place.moveCenter(screen->geometry().center());
+        window.move(place.topLeft());
+    }
+}
+
+} // namespace
+
+Form1::Form1(EncoderServices services)
+    : services_(std::move(services)) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(kCaption);
+    setWindowIcon(QIcon(picture(u"icon", QSize(64, 64))));
+    setFixedSize(kWindowSize);
+    setAutoFillBackground(true);
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, QColor(0x15, 0x18, 0x1d));
+    setPalette(dark);
+    buildControls();
+    buildButtons();
+    centreOnScreen(*this);
+
+    // Load.
+    newpath = programFolder();
+    outputdir = newpath + u'/' + kOutputFolder + u'/';
+    applyDropShadow(*this);
+    applyTaskbarMinimizeBit(*this);
+    Image5->setEnabled(true);
+    setAcceptDrops(true);
+    txtmsg->setText(u"Please browse for image/MP3 file(s)"_s);
+    Timer2->start();
+}
+
+void Form1::buildControls() {
+    Image1 = new QLabel(this);
+    Image1->setGeometry(kBackgroundRect);
+    Image1->setPixmap(picture(u"background", kBackgroundRect.size()));
+    Image1->setMouseTracking(true);
+    Image1->installEventFilter(this);
+
+    Label3 = addText(*this, kCaption, QRect(kTitlePlace, QSize()), u"color: #a0a4aa;"_s);
+    QFont titleFont(u"Arial"_s);
+    titleFont.setPointSizeF(8.25);
+    Label3->setFont(titleFont);
+    Label3->adjustSize();
+    Label1 = addText(*this, u"JPG, PNG, BMP Image File"_s, kPictureTextRect, u"color: white;"_s);
+    Label2 = addText(*this, u"MP3 Audio File(s)"_s, kSoundTextRect, u"color: white;"_s);
+    txtimage = addPathBox(*this, kPictureBoxRect);
+    txtsound = addPathBox(*this, kSoundBoxRect);
+    Label6 = addText(*this, u"Set Output Folder"_s, kOutputTextRect,
+                     u"color: white; font-size: 8pt; font-weight: bold;"_s);
+    Label6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label6->setCursor(Qt::PointingHandCursor);
+    Label4 = addText(*this, QString(), kHomeRect, QString());
+    Label4->setCursor(Qt::PointingHandCursor);
+    txtmsg = addText(*this, QString(), kStatusRect, u"color: white;"_s);
+    Label5 = addText(*this, QString(), kProgressTextRect, u"color: white;"_s);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setGeometry(kBarRect);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setValue(0);
+    ProgressBar1->hide();
+    soundnew = new QLineEdit(u"Untitled"_s, this);
+    soundnew->hide();
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(kTimer2Interval);
+    connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+
+    Label6->installEventFilter(this);
+    Label4->installEventFilter(this);
+    installGrabPointDrag(*this, {Image1, Label3});
+}
+
+void Form1::buildButtons() {
+    using Hover = PictureButton::Hover;
+    const auto pictures = [](QStringView name, QRect place, QRect pressedPlace) {
+        return PictureButton::Pictures{
+            picture(name, place.size()), picture(QString(name + u"hi"_s), place.size()),
+            picture(QString(name + u"down"_s), pressedPlace.size()), place, pressedPlace};
+    };
+    encodeButton =
+        new PictureButton(*this, Hover::Swap, pictures(u"encode", kEncodeRect, kEncodeDownRect));
+    uploadButton =
+        new PictureButton(*this, Hover::Swap, pictures(u"upload", kUploadRect, kUploadDownRect));
+    outputButton =
+        new PictureButton(*this, Hover::OnTop, pictures(u"output", kOutputRect, kOutputRect));
+    pictureButton = new PictureButton(*this, Hover::PressOnly,
+                                      pictures(u"picture", kChoosePictureRect, kChoosePictureRect));
+    soundButton = new PictureButton(*this, Hover::PressOnly,
+                                    pictures(u"sound", kChooseSoundRect, kChooseSoundRect));
+    minimiseButton = new PictureButton(*this, Hover::OnTop,
+                                       pictures(u"minimise", kMinimiseRect, kMinimiseDownRect));
+    minimiseButton->setHideHoverAfterRelease(true);
+    closeButton =
+        new PictureButton(*this, Hover::OnTop, pictures(u"close", kCloseRect, kCloseRect));
+    Image5 = encodeButton->normal;
+
+    connect(encodeButton, &PictureButton::released, this, &Form1::cmdstart_Click);
+    connect(uploadButton, &PictureButton::released, this, &Form1::openUploadPage);
+    connect(outputButton, &PictureButton::released, this, &Form1::openOutputFolder);
+    connect(pictureButton, &PictureButton::released, this, &Form1::browserDialog);
+    connect(soundButton, &PictureButton::released, this, &Form1::browser2Dialog);
+    connect(minimiseButton, &PictureButton::released, this, &Form1::minimiseWindow);
+    connect(closeButton, &PictureButton::released, this, &Form1::closeButton_Click);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Image1 && event->type() == QEvent::MouseMove) {
+        for (PictureButton* button :
+             {closeButton, minimiseButton, outputButton, encodeButton, uploadButton})
+            button->resetHover();
+    }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == Label6)
+            Label6_Click();
+        else if (watched == Label4)
+            openHomePage();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::message(const QString& text) {
+    services_.dialogs.messageBox(this, text, MessageButtons::Ok, MessageIcon::None,
+                                 kTitle.toString());
+}
+
+QString Form1::webSite() const {
+    return readInstallSettings(newpath).webSite;
+}
+
+void Form1::browserDialog() {
+    FileDialogSettings settings;
+    settings.filter = u"Image files(Jpeg,bmp,png) (*.jpg *.jpeg *.png *.bmp)"_s;
+    const QStringList chosen = services_.dialogs.openFiles(this, settings);
+    if (!chosen.isEmpty())
+        txtimage->setText(chosen.constFirst());
+}
+
+void Form1::browser2Dialog() {
+    FileDialogSettings settings;
+    settings.filter = u"MP3 files (*.mp3)"_s;
+    settings.multiSelect = true;
+    const QStringList chosen = services_.dialogs.openFiles(this, settings);
+    if (chosen.isEmpty())
+        return; // the earlier choice stays
+    sound_ = encoder::soundChoice(chosen);
+    txtsound->setText(sound_.soundText);
+}
+
+void Form1::Label6_Click() {
+    const QString folder = services_.dialogs.pickFolder(this, u"Select an output folder..."_s);
+    if (folder.isEmpty())
+        return;
+    outputdir = folder.section(QChar(u'\0'), 0, 0);
+    if (!outputdir.endsWith(u'/'))
+        outputdir += u'/';
+}
+
+void Form1::openOutputFolder() {
+    services_.shell.openUrl(outputdir);
+}
+
+void Form1::openUploadPage() {
+    services_.shell.openUrl(webSite() + u"/upload"_s);
+}
+
+void Form1::openHomePage() {
+    services_.shell.openUrl(webSite() + u'/');
+}
+
+void Form1::minimiseWindow() {
+    showMinimized();
+}
+
+void Form1::closeButton_Click() {
+    if (Image5->isEnabled()) {
+        services_.endAtOnce();
+        return;
+    }
+    if (services_.dialogs.messageBox(this, u"Do you wish to cancel encoding?"_s,
+                                     MessageButtons::OkCancel, MessageIcon::None,
+                                     kTitle.toString()) != MessageAnswer::Ok)
+        return;
+    Cancel();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // The window system's close (keys, taskbar) takes the close button's way, so a run is
+    // never dropped without the question.
+    event->ignore();
+    closeButton_Click();
+}
+
+void Form1::GotADrop(const QString& strfile) {
+    if (isMp3(strfile)) {
+        sound_ = encoder::soundChoice({strfile});
+        txtsound->setText(sound_.soundText);
+    } else if (isPicture(strfile)) {
+        txtimage->setText(strfile);
+    }
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    if (!urls.isEmpty() && urls.constFirst().isLocalFile())
+        GotADrop(urls.constFirst().toLocalFile());
+}
+
+void Form1::Timer2_Timer() {
+    const int value = ProgressBar1->value();
+    ProgressBar1->setValue(value <= 95 ? value + 5 : 0);
+}
+
+} // namespace lyravo::encoder
