@@ -1,6 +1,8 @@
 #include "common/programnames.h"
+#include "platform/mprismediacontrols.h"
 #include "platform/realplatform.h"
 #include "player/forms.h"
+#include "player/protocol/mediacontrolslink.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/windows/pictures.h"
 
@@ -10,7 +12,9 @@ int main(int argc, char* argv[]) {
     // The web engine shares its OpenGL contexts with the windows; set before the application.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("lyravo"));
+    QApplication::setApplicationName(lyravo::programs::kPlayer.toString());
+    // The launcher entry lyravo.desktop: its icon and name for the window on the desktop.
+    QApplication::setDesktopFileName(lyravo::programs::kPlayer.toString());
     QApplication::setWindowIcon(lyravo::programIcon());
     // The player ends when its last window is unloaded, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -18,6 +22,11 @@ int main(int argc, char* argv[]) {
     lyravo::RealPlatform platform(lyravo::programs::kPlayerTitle.toString());
     lyravo::Forms forms(platform.services());
     forms.commandLine = QApplication::arguments().mid(1).join(u' ');
+    // Media keys and the desktop's media controls; nothing when the session has no bus.
+    lyravo::MprisMediaControls mediaControls(lyravo::MprisMediaControls::sessionBus(),
+                                             lyravo::programs::kPlayer.toString());
+    lyravo::MediaControlsLink mediaLink(forms, mediaControls);
+    mediaControls.start();
     QObject::connect(&forms, &lyravo::Forms::allUnloaded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     forms.splash().load();
