@@ -65,8 +65,7 @@ QDBusConnection MprisMediaControls::sessionBus() {
 bool MprisMediaControls::start() {
     if (!bus_.isConnected() || !serviceName_.isEmpty())
         return !serviceName_.isEmpty();
-    if (!bus_.registerObject(mpris::kObjectPath.toString(), this,
-                             QDBusConnection::ExportAdaptors))
+    if (!bus_.registerObject(mpris::kObjectPath.toString(), this, QDBusConnection::ExportAdaptors))
         return false;
     const QString name = mpris::kServiceName.toString();
     const QString instanceName =
@@ -129,9 +128,9 @@ void MprisMediaControls::requestVolume(double volume) {
 void MprisMediaControls::announce(const QVariantMap& changed) {
     if (serviceName_.isEmpty())
         return;
-    QDBusMessage signal = QDBusMessage::createSignal(
-        mpris::kObjectPath.toString(), kPropertiesInterface.toString(),
-        QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(mpris::kObjectPath.toString(), kPropertiesInterface.toString(),
+                                   QStringLiteral("PropertiesChanged"));
     signal << mpris::kPlayerInterface.toString() << changed << QStringList();
     bus_.send(signal);
 }

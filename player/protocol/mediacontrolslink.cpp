@@ -52,8 +52,9 @@ void MediaControlsLink::watch(QWidget* window) {
         connect(main, &frmMain::transportPressed, this, &MediaControlsLink::transportPressed);
     } else if (auto* taskbar = qobject_cast<Form6*>(window)) {
         controls_.publishTitle(titleOfCaption(taskbar->windowTitle()));
-        connect(taskbar, &QWidget::windowTitleChanged, this,
-                [this](const QString& caption) { controls_.publishTitle(titleOfCaption(caption)); });
+        connect(taskbar, &QWidget::windowTitleChanged, this, [this](const QString& caption) {
+            controls_.publishTitle(titleOfCaption(caption));
+        });
     }
 }
 

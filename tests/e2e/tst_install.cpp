@@ -163,9 +163,11 @@ void TestInstall::linkStartsTheInstalledPlayer() {
 }
 
 void TestInstall::secondInstallKeepsTheUsersFiles() {
-    const QStringList userFiles = {u"settings.lyv"_s, u"My Lyravo Playlists/playlist.lyv"_s,
+    const QStringList userFiles = {u"settings.lyv"_s,
+                                   u"My Lyravo Playlists/playlist.lyv"_s,
                                    u"My Lyravo Playlists/Party mix.lyravo"_s,
-                                   u"channelfavs.lyv"_s, u"stationfavs.lyv"_s,
+                                   u"channelfavs.lyv"_s,
+                                   u"stationfavs.lyv"_s,
                                    u"skins/mine/settings.ini"_s};
     for (const QString& file : userFiles)
         writeFile(prefix_ + u'/' + file, "the user's own " + file.toUtf8() + "\r\n");

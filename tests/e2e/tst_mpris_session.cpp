@@ -61,10 +61,10 @@ ToolRun playerctl(const QStringList& arguments, const QString& player = u"lyravo
 
 ToolRun gdbusCall(const QString& method, const QStringList& arguments = {},
                   const QString& service = kService) {
-    return runTool(u"gdbus"_s, QStringList{u"call"_s, u"--session"_s, u"--dest"_s, service,
-                                           u"--object-path"_s, mpris::kObjectPath.toString(),
-                                           u"--method"_s, method} +
-                                   arguments);
+    return runTool(u"gdbus"_s,
+                   QStringList{u"call"_s, u"--session"_s, u"--dest"_s, service, u"--object-path"_s,
+                               mpris::kObjectPath.toString(), u"--method"_s, method} +
+                       arguments);
 }
 
 int callCount(Page& page, const QString& name) {
@@ -74,8 +74,8 @@ int callCount(Page& page, const QString& name) {
 }
 
 QString lastArguments(Page& page, const QString& name) {
-    return evaluate(page, u"JSON.stringify(hostCalls.filter(function(c){return c.name=='"_s +
-                              name + u"'}).map(function(c){return c.args}).pop())"_s);
+    return evaluate(page, u"JSON.stringify(hostCalls.filter(function(c){return c.name=='"_s + name +
+                              u"'}).map(function(c){return c.args}).pop())"_s);
 }
 
 } // namespace
@@ -124,9 +124,9 @@ void TestMprisSession::initTestCase() {
     // Wired as the player program wires them; the dialogs are fakes so nothing waits on screen.
     real_ = std::make_unique<RealPlatform>(u"Lyravo Player"_s);
     Platform& s = real_->services();
-    services_ = std::make_unique<Platform>(Platform{s.http, s.sound, dialogs_, s.shell,
-                                                    s.processes, s.createBrowser, s.downloads,
-                                                    s.archive, s.mailbox, s.registry});
+    services_ = std::make_unique<Platform>(Platform{s.http, s.sound, dialogs_, s.shell, s.processes,
+                                                    s.createBrowser, s.downloads, s.archive,
+                                                    s.mailbox, s.registry});
     forms_ = std::make_unique<Forms>(*services_);
     controls_ = std::make_unique<MprisMediaControls>(MprisMediaControls::sessionBus(), u"lyravo"_s);
     link_ = std::make_unique<MediaControlsLink>(*forms_, *controls_);
@@ -145,8 +145,7 @@ void TestMprisSession::methodsReachThePage_data() {
     QTest::newRow("playerctl pause") << u"playerctl"_s << u"pause"_s << u"pause"_s;
     QTest::newRow("playerctl stop") << u"playerctl"_s << u"stop"_s << u"stop"_s;
     QTest::newRow("playerctl next") << u"playerctl"_s << u"next"_s << u"getNextPlaylist"_s;
-    QTest::newRow("playerctl previous")
-        << u"playerctl"_s << u"previous"_s << u"getPrevPlaylist"_s;
+    QTest::newRow("playerctl previous") << u"playerctl"_s << u"previous"_s << u"getPrevPlaylist"_s;
     QTest::newRow("gdbus Play") << u"gdbus"_s << u"org.mpris.MediaPlayer2.Player.Play"_s
                                 << u"play"_s;
     QTest::newRow("gdbus PlayPause while playing")
@@ -184,8 +183,8 @@ void TestMprisSession::statusFollowsWhatWasAsked() {
 void TestMprisSession::titleFollowsThePage() {
     QVERIFY(main_);
     main_->page().runScript(u"document.title='Über & Song'"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(playerctl({u"metadata"_s, u"xesam:title"_s}).output,
-                              u"Über & Song"_s, kToolTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl({u"metadata"_s, u"xesam:title"_s}).output, u"Über & Song"_s,
+                              kToolTimeout);
     const QString track = playerctl({u"metadata"_s, u"mpris:trackid"_s}).output;
     QVERIFY2(track.startsWith(u"/org/lyravo/"_s), qPrintable(track));
 }
@@ -227,8 +226,9 @@ void TestMprisSession::floodLeavesTheCommandChannelWorking() {
     page.runScript(u"document.forms['player'].elements['transmit'].value='hq after flood';"
                    "document.forms['player'].elements['detect'].value='sethq'"_s);
     QTRY_COMPARE_WITH_TIMEOUT(main_->playerhq, u"hq after flood"_s, kToolTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"document.forms['player'].elements['detect'].value"_s),
-                              QString(), kToolTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(page, u"document.forms['player'].elements['detect'].value"_s), QString(),
+        kToolTimeout);
 }
 
 // The player program wires the controls itself. Started beside the player above, it takes the
@@ -252,10 +252,9 @@ void TestMprisSession::playerProgramOffersControlsAndQuits() {
     });
 
     const QString instance = u"lyravo.instance"_s + QString::number(player.processId());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.mpris.MediaPlayer2."_s +
-                                                                       instance),
-        kPlayerTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                                 u"org.mpris.MediaPlayer2."_s + instance),
+                             kPlayerTimeout);
     QCOMPARE(gdbusCall(u"org.freedesktop.DBus.Properties.Get"_s,
                        {mpris::kRootInterface.toString(), u"Identity"_s},
                        u"org.mpris.MediaPlayer2."_s + instance)

@@ -41,7 +41,7 @@ QDBusMessage call(const QString& interface, const QString& method,
     return client().call(message, QDBus::BlockWithGui);
 }
 
-QVariant property(const QString& interface, const QString& name) {
+QVariant busProperty(const QString& interface, const QString& name) {
     const QDBusMessage reply = call(kProperties, u"Get"_s, {interface, name});
     if (reply.type() != QDBusMessage::ReplyMessage)
         return {};
@@ -122,11 +122,12 @@ void TestMprisMediaControls::secondPlayerTakesInstanceName() {
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"second player"_s);
     MprisMediaControls other(second, u"lyravo"_s);
     QVERIFY(other.start());
-    const QString instance = kService + u".instance"_s + QString::number(QCoreApplication::applicationPid());
+    const QString instance =
+        kService + u".instance"_s + QString::number(QCoreApplication::applicationPid());
     QCOMPARE(other.serviceName(), instance);
     QVERIFY(client().interface()->isServiceRegistered(instance).value());
     // The first keeps its name.
-    QCOMPARE(property(kRoot, u"Identity"_s).toString(), u"Lyravo Player"_s);
+    QCOMPARE(busProperty(kRoot, u"Identity"_s).toString(), u"Lyravo Player"_s);
 }
 
 void TestMprisMediaControls::withoutBusItStaysSilent() {
@@ -139,15 +140,15 @@ void TestMprisMediaControls::withoutBusItStaysSilent() {
 }
 
 void TestMprisMediaControls::rootProperties() {
-    QCOMPARE(property(kRoot, u"Identity"_s).toString(), u"Lyravo Player"_s);
-    QCOMPARE(property(kRoot, u"DesktopEntry"_s).toString(), u"lyravo"_s);
-    QCOMPARE(property(kRoot, u"CanQuit"_s).toBool(), true);
-    QCOMPARE(property(kRoot, u"CanRaise"_s).toBool(), true);
-    QCOMPARE(property(kPlayer, u"CanControl"_s).toBool(), true);
-    QCOMPARE(property(kPlayer, u"CanGoNext"_s).toBool(), true);
-    QCOMPARE(property(kPlayer, u"CanSeek"_s).toBool(), false);
-    QCOMPARE(property(kPlayer, u"PlaybackStatus"_s).toString(), u"Stopped"_s);
-    QCOMPARE(property(kPlayer, u"Volume"_s).toDouble(), 1.0);
+    QCOMPARE(busProperty(kRoot, u"Identity"_s).toString(), u"Lyravo Player"_s);
+    QCOMPARE(busProperty(kRoot, u"DesktopEntry"_s).toString(), u"lyravo"_s);
+    QCOMPARE(busProperty(kRoot, u"CanQuit"_s).toBool(), true);
+    QCOMPARE(busProperty(kRoot, u"CanRaise"_s).toBool(), true);
+    QCOMPARE(busProperty(kPlayer, u"CanControl"_s).toBool(), true);
+    QCOMPARE(busProperty(kPlayer, u"CanGoNext"_s).toBool(), true);
+    QCOMPARE(busProperty(kPlayer, u"CanSeek"_s).toBool(), false);
+    QCOMPARE(busProperty(kPlayer, u"PlaybackStatus"_s).toString(), u"Stopped"_s);
+    QCOMPARE(busProperty(kPlayer, u"Volume"_s).toDouble(), 1.0);
 }
 
 void TestMprisMediaControls::methodsBecomeRequests_data() {
@@ -194,8 +195,8 @@ void TestMprisMediaControls::volumeIsClampedOrRefused() {
     QFETCH(double, volume);
     QFETCH(QVariantList, requested);
     QSignalSpy spy(controls_.get(), &MediaControls::volumeRequested);
-    const QDBusMessage reply = call(kProperties, u"Set"_s,
-                                    {kPlayer, u"Volume"_s, QVariant::fromValue(QDBusVariant(volume))});
+    const QDBusMessage reply = call(
+        kProperties, u"Set"_s, {kPlayer, u"Volume"_s, QVariant::fromValue(QDBusVariant(volume))});
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     QVariantList got;
     for (const QList<QVariant>& arguments : spy)
@@ -208,9 +209,14 @@ void TestMprisMediaControls::wrongTypesAreRefusedByTheBus_data() {
     QTest::addColumn<QString>("method");
     QTest::addColumn<QVariantList>("arguments");
 
-    QTest::newRow("volume as text")
+    // Qt D-Bus reads a text holding a number as that number; any other text is refused.
+    QTest::newRow("volume as a word")
         << kProperties << u"Set"_s
-        << QVariantList{kPlayer, u"Volume"_s, QVariant::fromValue(QDBusVariant(u"0.5"_s))};
+        << QVariantList{kPlayer, u"Volume"_s, QVariant::fromValue(QDBusVariant(u"loud"_s))};
+    QTest::newRow("volume as a list")
+        << kProperties << u"Set"_s
+        << QVariantList{kPlayer, u"Volume"_s,
+                        QVariant::fromValue(QDBusVariant(QStringList{u"0.5"_s}))};
     QTest::newRow("read-only property set")
         << kProperties << u"Set"_s
         << QVariantList{kPlayer, u"PlaybackStatus"_s,
@@ -230,7 +236,7 @@ void TestMprisMediaControls::wrongTypesAreRefusedByTheBus() {
     QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
     QCOMPARE(volume.count(), 0);
     QCOMPARE(play.count(), 0);
-    QCOMPARE(property(kPlayer, u"PlaybackStatus"_s).toString(), u"Stopped"_s);
+    QCOMPARE(busProperty(kPlayer, u"PlaybackStatus"_s).toString(), u"Stopped"_s);
     // The object still answers.
     QCOMPARE(call(kPlayer, u"Play"_s).type(), QDBusMessage::ReplyMessage);
 }
@@ -239,7 +245,7 @@ void TestMprisMediaControls::publishedValuesAreReadAndAnnounced() {
     ChangeListener listener;
     QSignalSpy received(&listener, &ChangeListener::received);
 
-    QVariantMap metadata = metadataOf(property(kPlayer, u"Metadata"_s));
+    QVariantMap metadata = metadataOf(busProperty(kPlayer, u"Metadata"_s));
     QVERIFY(!metadata.contains(u"xesam:title"_s));
     QCOMPARE(metadata.value(u"mpris:trackid"_s).value<QDBusObjectPath>().path(),
              u"/org/mpris/MediaPlayer2/TrackList/NoTrack"_s);
@@ -251,18 +257,18 @@ void TestMprisMediaControls::publishedValuesAreReadAndAnnounced() {
     QCOMPARE(metadata.value(u"xesam:title"_s).toString(), u"Café & Song"_s);
     const QString firstTrack = metadata.value(u"mpris:trackid"_s).value<QDBusObjectPath>().path();
     QVERIFY(firstTrack.startsWith(u"/org/lyravo/"_s));
-    QCOMPARE(metadataOf(property(kPlayer, u"Metadata"_s)).value(u"xesam:title"_s).toString(),
+    QCOMPARE(metadataOf(busProperty(kPlayer, u"Metadata"_s)).value(u"xesam:title"_s).toString(),
              u"Café & Song"_s);
 
     controls_->publishPlayback(Playback::Playing);
     QTRY_COMPARE(received.count(), 2);
     QCOMPARE(listener.changes.last(), (QVariantMap{{u"PlaybackStatus"_s, u"Playing"_s}}));
-    QCOMPARE(property(kPlayer, u"PlaybackStatus"_s).toString(), u"Playing"_s);
+    QCOMPARE(busProperty(kPlayer, u"PlaybackStatus"_s).toString(), u"Playing"_s);
 
     controls_->publishVolume(0.25);
     QTRY_COMPARE(received.count(), 3);
     QCOMPARE(listener.changes.last(), (QVariantMap{{u"Volume"_s, 0.25}}));
-    QCOMPARE(property(kPlayer, u"Volume"_s).toDouble(), 0.25);
+    QCOMPARE(busProperty(kPlayer, u"Volume"_s).toDouble(), 0.25);
 
     // A new title is a new track.
     controls_->publishTitle(u"Next one"_s);
@@ -283,7 +289,7 @@ void TestMprisMediaControls::unchangedValuesAreNotAnnouncedAgain() {
     controls_->publishPlayback(Playback::Stopped); // a real change, to know all has arrived
     QTRY_COMPARE(received.count(), 1);
     QCOMPARE(listener.changes.first(), (QVariantMap{{u"PlaybackStatus"_s, u"Stopped"_s}}));
-    QCOMPARE(property(kPlayer, u"Volume"_s).toDouble(), 1.0);
+    QCOMPARE(busProperty(kPlayer, u"Volume"_s).toDouble(), 1.0);
 }
 
 void TestMprisMediaControls::floodOfPlayPauseArrivesWhole() {
@@ -297,7 +303,7 @@ void TestMprisMediaControls::floodOfPlayPauseArrivesWhole() {
         pending.waitForFinished();
         QVERIFY(!pending.isError());
     }
-    QCOMPARE(property(kRoot, u"Identity"_s).toString(), u"Lyravo Player"_s);
+    QCOMPARE(busProperty(kRoot, u"Identity"_s).toString(), u"Lyravo Player"_s);
 }
 
 QTEST_GUILESS_MAIN(TestMprisMediaControls)

@@ -80,8 +80,7 @@ void TestMediaControls::requestMakesThePlayersOwnPageCall_data() {
     QTest::addColumn<QStringList>("calls");
 
     QTest::newRow("play") << u"Play"_s << u"lyravo:controls/play"_s << QStringList{u"play()"_s};
-    QTest::newRow("pause") << u"Pause"_s << u"lyravo:controls/pause"_s
-                           << QStringList{u"pause()"_s};
+    QTest::newRow("pause") << u"Pause"_s << u"lyravo:controls/pause"_s << QStringList{u"pause()"_s};
     QTest::newRow("stop") << u"Stop"_s << u"lyravo:controls/stop"_s << QStringList{u"stop()"_s};
     QTest::newRow("next") << u"Next"_s << u"lyravo:controls/forward"_s
                           << QStringList{u"getNextPlaylist()"_s};
