@@ -157,8 +157,8 @@ void TestInstall::linkStartsTheInstalledPlayer() {
         }
     });
     const QString registration = dataHome() + u"/applications/lyravo-lprotocol.desktop"_s;
-    QTRY_VERIFY_WITH_TIMEOUT(readAll(registration).contains(prefix_.toUtf8() + "/lprotocol"),
-                             60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        readAll(registration).contains(QByteArray(prefix_.toUtf8() + "/lprotocol")), 60000);
     QCOMPARE(player.state(), QProcess::Running);
 }
 
@@ -170,13 +170,14 @@ void TestInstall::secondInstallKeepsTheUsersFiles() {
                                    u"stationfavs.lyv"_s,
                                    u"skins/mine/settings.ini"_s};
     for (const QString& file : userFiles)
-        writeFile(prefix_ + u'/' + file, "the user's own " + file.toUtf8() + "\r\n");
+        writeFile(prefix_ + u'/' + file, QByteArray("the user's own " + file.toUtf8() + "\r\n"));
     QFile::remove(prefix_ + u"/lyravo"_s); // the player itself is put back
 
     const ScriptRun run = runScript(u"install.sh"_s, {u"--prefix"_s, prefix_, u"--no-build"_s});
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     for (const QString& file : userFiles)
-        QCOMPARE(readAll(prefix_ + u'/' + file), "the user's own " + file.toUtf8() + "\r\n");
+        QCOMPARE(readAll(prefix_ + u'/' + file),
+                 QByteArray("the user's own " + file.toUtf8() + "\r\n"));
     QVERIFY(QFileInfo(prefix_ + u"/lyravo"_s).isExecutable());
 }
 

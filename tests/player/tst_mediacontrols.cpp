@@ -10,10 +10,10 @@
 #include "tests/support/fakemediacontrols.h"
 #include "tests/support/playerfixture.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
-
-#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace lyravo;
@@ -69,6 +69,7 @@ private Q_SLOTS:
     void raiseWaitsForTheFirstPage();
     void raiseRestoresPlayerFromTheTaskbar();
     void quitClosesAsTheExitCommandDoes();
+    void quitIsRefusedWhileADialogWaits();
     void floodOfPlayPauseLeavesTheChannelWorking();
 };
 
@@ -213,6 +214,24 @@ void TestMediaControls::quitClosesAsTheExitCommandDoes() {
     QVERIFY(!main.Timer1->isActive());
     // The shutdown saved the playlist as on "exit".
     QVERIFY(player.page().fieldReads.contains(u"player/playlistdata"_s));
+}
+
+// A message box or file dialog of a command waits for the user; the player must not close
+// under it. The transport controls still work meanwhile, as the media keys should.
+void TestMediaControls::quitIsRefusedWhileADialogWaits() {
+    LinkedPlayer player;
+    QDialog dialog(&player.main());
+    dialog.setModal(true);
+    dialog.show();
+    QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+    request(player.controls, u"Quit"_s);
+    QCOMPARE(pageCallsOf(player, [&] { request(player.controls, u"Pause"_s); }),
+             QStringList{u"pause()"_s});
+    QTest::qWait(50);
+    QVERIFY(!player.main().isUnloaded());
+    dialog.close();
+    request(player.controls, u"Quit"_s);
+    QTRY_VERIFY(player.main().isUnloaded());
 }
 
 void TestMediaControls::floodOfPlayPauseLeavesTheChannelWorking() {
