@@ -205,13 +205,12 @@ void TestMediaControls::raiseRestoresPlayerFromTheTaskbar() {
     QVERIFY(player.main().isVisible());
 }
 
+// Asking main() of a closed player would load a new main window: the test asks the windows.
 void TestMediaControls::quitClosesAsTheExitCommandDoes() {
     LinkedPlayer player;
-    frmMain& main = player.main();
     request(player.controls, u"Quit"_s);
-    QVERIFY(!main.isUnloaded()); // after the answer has gone back to the caller
-    QTRY_VERIFY(main.isUnloaded());
-    QVERIFY(!main.Timer1->isActive());
+    QVERIFY(player.forms.isLoaded(u"frmMain")); // after the answer has gone back to the caller
+    QTRY_VERIFY(!player.forms.isLoaded(u"frmMain"));
     // The shutdown saved the playlist as on "exit".
     QVERIFY(player.page().fieldReads.contains(u"player/playlistdata"_s));
 }
@@ -220,7 +219,7 @@ void TestMediaControls::quitClosesAsTheExitCommandDoes() {
 // under it. The transport controls still work meanwhile, as the media keys should.
 void TestMediaControls::quitIsRefusedWhileADialogWaits() {
     LinkedPlayer player;
-    QDialog dialog(&player.main());
+    QDialog dialog; // of its own: the main window is destroyed before it
     dialog.setModal(true);
     dialog.show();
     QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
@@ -228,10 +227,10 @@ void TestMediaControls::quitIsRefusedWhileADialogWaits() {
     QCOMPARE(pageCallsOf(player, [&] { request(player.controls, u"Pause"_s); }),
              QStringList{u"pause()"_s});
     QTest::qWait(50);
-    QVERIFY(!player.main().isUnloaded());
+    QVERIFY(player.forms.isLoaded(u"frmMain"));
     dialog.close();
     request(player.controls, u"Quit"_s);
-    QTRY_VERIFY(player.main().isUnloaded());
+    QTRY_VERIFY(!player.forms.isLoaded(u"frmMain"));
 }
 
 void TestMediaControls::floodOfPlayPauseLeavesTheChannelWorking() {
