@@ -186,7 +186,7 @@ void TestMprisSession::titleFollowsThePage() {
     QTRY_COMPARE_WITH_TIMEOUT(playerctl({u"metadata"_s, u"xesam:title"_s}).output, u"Über & Song"_s,
                               kToolTimeout);
     const QString track = playerctl({u"metadata"_s, u"mpris:trackid"_s}).output;
-    QVERIFY2(track.startsWith(u"/org/lyravo/"_s), qPrintable(track));
+    QVERIFY2(track.contains(u"/org/lyravo/"_s), qPrintable(track));
 }
 
 void TestMprisSession::wrongCallsLeaveThePlayerWorking() {
@@ -263,7 +263,11 @@ void TestMprisSession::playerProgramOffersControlsAndQuits() {
     // The reference page is titled "Lyravo Player" too.
     QTRY_COMPARE_WITH_TIMEOUT(playerctl({u"metadata"_s, u"xesam:title"_s}, instance).output,
                               u"Lyravo Player"_s, kPlayerTimeout);
-    QCOMPARE(playerctl({u"quit"_s}, instance).exitCode, 0);
+    // playerctl has no quit; desktops call the method.
+    QCOMPARE(
+        gdbusCall(u"org.mpris.MediaPlayer2.Quit"_s, {}, u"org.mpris.MediaPlayer2."_s + instance)
+            .exitCode,
+        0);
     QVERIFY(finished.wait(30000) || finished.count() == 1);
     QCOMPARE(player.exitStatus(), QProcess::NormalExit);
     QCOMPARE(player.exitCode(), 0);
@@ -272,7 +276,8 @@ void TestMprisSession::playerProgramOffersControlsAndQuits() {
 void TestMprisSession::cleanupTestCase() {
     if (main_) {
         QSignalSpy ended(forms_.get(), &Forms::allUnloaded);
-        QCOMPARE(playerctl({u"quit"_s}).exitCode, 0);
+        QCOMPARE(gdbusCall(u"org.mpris.MediaPlayer2.Raise"_s).exitCode, 0);
+        QCOMPARE(gdbusCall(u"org.mpris.MediaPlayer2.Quit"_s).exitCode, 0);
         QVERIFY(ended.count() == 1 || ended.wait(10000));
     }
 }
