@@ -48,6 +48,7 @@ template <typename Window> Window& Forms::window(QStringView name) {
     created->setObjectName(name.toString());
     created->installEventFilter(this);
     loaded_.append(created);
+    Q_EMIT windowLoaded(created);
     return *created;
 }
 

@@ -85,6 +85,8 @@ public:
 
 Q_SIGNALS:
     void allUnloaded();
+    // A window has just been created and loaded, before its caller uses it.
+    void windowLoaded(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

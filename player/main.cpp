@@ -1,7 +1,9 @@
 #include "common/programfolder.h"
 #include "common/programnames.h"
+#include "platform/mprismediacontrols.h"
 #include "platform/realplatform.h"
 #include "player/forms.h"
+#include "player/protocol/mediacontrolslink.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/windows/pictures.h"
 #include "updater/recovery.h"
@@ -23,7 +25,9 @@ int main(int argc, char* argv[]) {
         argv[0] = const_cast<char*>(self.constData());
         ::execv(self.constData(), argv);
     }
-    QApplication::setApplicationName(QStringLiteral("lyravo"));
+    QApplication::setApplicationName(lyravo::programs::kPlayer.toString());
+    // The launcher entry lyravo.desktop: its icon and name for the window on the desktop.
+    QApplication::setDesktopFileName(lyravo::programs::kPlayer.toString());
     QApplication::setWindowIcon(lyravo::programIcon());
     // The player ends when its last window is unloaded, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -31,6 +35,11 @@ int main(int argc, char* argv[]) {
     lyravo::RealPlatform platform(lyravo::programs::kPlayerTitle.toString());
     lyravo::Forms forms(platform.services());
     forms.commandLine = QApplication::arguments().mid(1).join(u' ');
+    // Media keys and the desktop's media controls; nothing when the session has no bus.
+    lyravo::MprisMediaControls mediaControls(lyravo::MprisMediaControls::sessionBus(),
+                                             lyravo::programs::kPlayer.toString());
+    lyravo::MediaControlsLink mediaLink(forms, mediaControls);
+    mediaControls.start();
     QObject::connect(&forms, &lyravo::Forms::allUnloaded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     forms.splash().load();

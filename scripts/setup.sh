@@ -15,6 +15,7 @@ packages=(
     libmagick++-dev ffmpeg
     xvfb xauth minisign unzip
     clang libclang-rt-14-dev
+    dbus playerctl desktop-file-utils
     "$@"
 )
 

@@ -1,7 +1,9 @@
-// Renders one SVG picture at its own size into a PNG file, for the built-in pictures.
+// Renders one SVG picture into a PNG file, at its own size or scaled to SIZE × SIZE pixels
+// (the icon's theme sizes).
 //
-//   lyravo-makeart SVG PNG
+//   lyravo-makeart SVG PNG [SIZE]
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -10,8 +12,8 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: lyravo-makeart SVG PNG\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: lyravo-makeart SVG PNG [SIZE]\n");
         return 2;
     }
     // Text in a picture needs the fonts of a GUI application; it never shows a window.
@@ -23,12 +25,22 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "lyravo-makeart: %s is no usable SVG picture\n", argv[1]);
         return 1;
     }
-    QImage picture(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+    QSize size = renderer.defaultSize();
+    if (argc == 4) {
+        bool ok = false;
+        const int side = QByteArray(argv[3]).toInt(&ok);
+        if (!ok || side <= 0 || side > 4096) {
+            std::fprintf(stderr, "lyravo-makeart: %s is no size in pixels\n", argv[3]);
+            return 2;
+        }
+        size = QSize(side, side);
+    }
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    renderer.render(&painter, QRectF(QPointF(0, 0), renderer.defaultSize()));
+    renderer.render(&painter, QRectF(QPointF(0, 0), size));
     painter.end();
     if (!picture.save(target, "PNG")) {
         std::fprintf(stderr, "lyravo-makeart: cannot write %s\n", argv[2]);

@@ -13,6 +13,7 @@
 #include "player/bridge/playlists.h"
 #include "player/bridge/sizemodes.h"
 #include "player/bridge/skincommands.h"
+#include "player/bridge/transport.h"
 #include "player/bridge/webaddress.h"
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
@@ -76,9 +77,8 @@ void setPlaymode(frmMain& main, const QString& value) {
 }
 
 // The channel stays stopped for good: the player closes.
-void exitPlayer(frmMain& main, const QString&) {
-    main.Timer1->stop();
-    main.close();
+void exitCommand(frmMain& main, const QString&) {
+    exitPlayer(main);
 }
 
 using enum CommandArgument;
@@ -105,7 +105,7 @@ constexpr std::array kCommands{
     Command{u"beginradioupdate", Transmit, Framed, &beginRadioUpdate},
     Command{u"addfile", None, Framed, &addFile},
     Command{u"openfile", None, Framed, &openFile},
-    Command{u"exit", None, Unframed, &exitPlayer},
+    Command{u"exit", None, Unframed, &exitCommand},
     Command{u"openurl", None, Framed, &openUrl},
     Command{u"addurl", None, Framed, &addUrl},
     Command{u"stopradioupdate", None, Framed, &stopRadioUpdate},

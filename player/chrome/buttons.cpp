@@ -4,6 +4,7 @@
 
 #include "common/scriptquote.h"
 #include "platform/page.h"
+#include "player/bridge/transport.h"
 #include "player/chrome/framelayout.h"
 #include "player/chrome/picturebox.h"
 #include "player/forms.h"
@@ -33,23 +34,19 @@ struct PictureButton {
     bool actionLoadsPicture = false;
 };
 
-void callPage(frmMain& main, QStringView function) {
-    main.page().runScript(scriptCall(function));
-}
-
 constexpr TopFramePieces kAnyTopPiece =
     TopFramePiece::TopLeftCorner | TopFramePiece::TopRightCorner | TopFramePiece::TopStrip;
 
 // In the order the skin's button pictures are loaded after each page load.
 constexpr PictureButton kPictureButtons[] = {
     {&frmMain::Picture6, u"back", frame::kBackLeft, frame::kButtonSize, ActsOn::Release,
-     [](frmMain& main) { callPage(main, u"getPrevPlaylist"); }, TopFramePiece::TopStrip},
+     [](frmMain& main) { pressTransport(main, Transport::Back); }, TopFramePiece::TopStrip},
     {&frmMain::Picture7, u"play", frame::kPlayLeft, frame::kButtonSize, ActsOn::Release,
-     [](frmMain& main) { callPage(main, u"play"); }, TopFramePiece::TopStrip},
+     [](frmMain& main) { pressTransport(main, Transport::Play); }, TopFramePiece::TopStrip},
     {&frmMain::Picture8, u"pause", frame::kPauseLeft, frame::kButtonSize, ActsOn::Release,
-     [](frmMain& main) { callPage(main, u"pause"); }, TopFramePiece::TopStrip},
+     [](frmMain& main) { pressTransport(main, Transport::Pause); }, TopFramePiece::TopStrip},
     {&frmMain::Picture9, u"forward", frame::kForwardLeft, frame::kButtonSize, ActsOn::Release,
-     [](frmMain& main) { callPage(main, u"getNextPlaylist"); }, TopFramePiece::TopStrip},
+     [](frmMain& main) { pressTransport(main, Transport::Forward); }, TopFramePiece::TopStrip},
     {&frmMain::Picture5, u"collapse", 0, frame::kButtonSize, ActsOn::Click,
      [](frmMain& main) { main.Picture5_Click(); }, kAnyTopPiece},
     {&frmMain::Picture4, u"maximize", 0, frame::kButtonSize, ActsOn::Release,

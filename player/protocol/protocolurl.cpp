@@ -6,6 +6,7 @@
 #include "common/scriptquote.h"
 #include "common/urlcode.h"
 #include "platform/page.h"
+#include "player/bridge/transport.h"
 #include "player/forms.h"
 #include "player/protocol/foreground.h"
 #include "player/startup/frmMain.h"
@@ -103,22 +104,22 @@ void carryOut(frmMain& main, const ProtocolAction& action) {
         returnFromMiniPlayer(main);
         break;
     case ProtocolVerb::Back:
-        run(main, scriptCall(u"getPrevPlaylist"));
+        pressTransport(main, Transport::Back);
         break;
     case ProtocolVerb::PlayButton:
-        run(main, scriptCall(u"play"));
+        pressTransport(main, Transport::Play);
         break;
     case ProtocolVerb::Pause:
-        run(main, scriptCall(u"pause"));
+        pressTransport(main, Transport::Pause);
         break;
     case ProtocolVerb::Stop:
-        run(main, scriptCall(u"stop"));
+        pressTransport(main, Transport::Stop);
         break;
     case ProtocolVerb::Forward:
-        run(main, scriptCall(u"getNextPlaylist"));
+        pressTransport(main, Transport::Forward);
         break;
     case ProtocolVerb::Volume:
-        run(main, scriptCall(u"setVolume", {rest}));
+        setPageVolume(main, rest);
         break;
     }
 }

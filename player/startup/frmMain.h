@@ -2,6 +2,7 @@
 
 #include "common/installsettings.h"
 #include "common/twips.h"
+#include "player/bridge/transport.h"
 #include "player/chrome/dragresize.h"
 
 #include <QString>
@@ -179,6 +180,10 @@ public:
     QString miniplayer = QStringLiteral("false");
     QString fullscreenb = QStringLiteral("false");
     QString enlargelock = QStringLiteral("false");
+
+Q_SIGNALS:
+    // A transport control was pressed: a frame button, a lyravo:controls/ link or a media key.
+    void transportPressed(lyravo::Transport control);
 
 protected:
     // The unload: saves the playlist and, in the normal mode, the settings, ends the

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Installs a per-user copy of the player: the program folder (default
+# ~/.local/share/lyravo), the link ~/.local/bin/lyravo, the launcher entry "Lyravo Player" and
+# its icons; then refreshes the desktop's caches where their tools exist. Builds first when
+# needed. An install over an earlier one keeps the user's settings, playlists, favourites
+# and skins; the user owns every file, so the updater can update them.
+#   scripts/install.sh [--prefix DIR] [--no-build]
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${LYRAVO_BUILD_DIR:-$root/build}
+data=${XDG_DATA_HOME:-$HOME/.local/share}
+bin=$HOME/.local/bin
+prefix=$data/lyravo
+do_build=1
+
+usage() { echo "usage: scripts/install.sh [--prefix DIR] [--no-build]" >&2; exit 2; }
+while (($#)); do
+    case $1 in
+    --prefix) (($# >= 2)) || usage; prefix=$2; shift 2 ;;
+    --prefix=*) prefix=${1#--prefix=}; shift ;;
+    --no-build) do_build=0; shift ;;
+    *) usage ;;
+    esac
+done
+[[ -n $prefix ]] || usage
+[[ $prefix == /* ]] || prefix=$PWD/$prefix
+if [[ $prefix == *$'\n'* ]]; then
+    echo "install: a folder name with a line break cannot go into a launcher entry" >&2
+    exit 1
+fi
+
+# Only an empty folder or a program folder (an earlier install, or the user's files an
+# uninstall left) is written into: the folder becomes the player's.
+is_program_folder() {
+    [[ -f $1/lyravo || -f $1/.lyravo-installed || -f $1/settings.lyv ]]
+}
+if [[ -d $prefix && -n $(ls -A "$prefix") ]] && ! is_program_folder "$prefix"; then
+    echo "install: $prefix holds other files and no player; choose another --prefix" >&2
+    exit 1
+fi
+link=$bin/lyravo
+if [[ -e $link && ! -L $link ]]; then
+    echo "install: $link is a file of its own, not a link; it is left alone" >&2
+    exit 1
+fi
+
+if ((do_build)); then
+    if [[ -f $build/CMakeCache.txt ]]; then
+        cmake --build "$build" --parallel "$(nproc)"
+    else
+        LYRAVO_BUILD_DIR=$build "$root/scripts/setup.sh"
+    fi
+fi
+if [[ ! -x $build/program/lyravo ]]; then
+    echo "install: no built player in $build; run without --no-build" >&2
+    exit 1
+fi
+
+# The files put into the program folder, one a line, for the uninstaller: whatever else the
+# folder comes to hold is the user's.
+manifest=$prefix/.lyravo-installed
+installed=$(cmake --install "$build" --prefix "$prefix")
+sed -n 's/^-- \(Installing\|Up-to-date\): //p' <<<"$installed" >"$manifest.new"
+mv -f "$manifest.new" "$manifest"
+echo "install: program folder $prefix"
+
+mkdir -p "$bin"
+ln -sfn "$prefix/lyravo" "$link"
+echo "install: $link"
+
+# An Exec argument: quoted where it holds a reserved character (inside the quotes ", `, $
+# and \ take a backslash), "%" doubled; then the string value's own escape of "\".
+exec_argument() {
+    local arg=${1//%/%%}
+    case $arg in
+    *[[:space:]\"\'\\\>\<~\|\&\;\$\*\?\#\(\)\`]*)
+        arg=${arg//\\/\\\\}
+        arg=${arg//\"/\\\"}
+        arg=${arg//\`/\\\`}
+        arg=${arg//\$/\\\$}
+        arg="\"$arg\""
+        ;;
+    esac
+    printf '%s' "${arg//\\/\\\\}"
+}
+
+applications=$data/applications
+entry=$applications/lyravo.desktop
+mkdir -p "$applications"
+exec_line="Exec=$(exec_argument "$prefix/lyravo")"
+while IFS= read -r line || [[ -n $line ]]; do
+    [[ $line == Exec=* ]] && line=$exec_line
+    printf '%s\n' "$line"
+done <"$prefix/share/applications/lyravo.desktop" >"$entry.new"
+mv -f "$entry.new" "$entry"
+echo "install: launcher entry $entry"
+
+icons=$data/icons/hicolor
+(cd "$prefix/share/icons/hicolor" && find . -name 'lyravo.*' -type f) | while IFS= read -r icon; do
+    mkdir -p "$icons/$(dirname "$icon")"
+    cp -f "$prefix/share/icons/hicolor/$icon" "$icons/$icon"
+done
+echo "install: icons in $icons"
+
+if command -v update-desktop-database >/dev/null; then
+    update-desktop-database -q "$applications" || true
+fi
+if command -v gtk-update-icon-cache >/dev/null && [[ -f $icons/index.theme ]]; then
+    gtk-update-icon-cache -q -t -f "$icons" || true
+fi
+if command -v xdg-desktop-menu >/dev/null; then
+    xdg-desktop-menu forceupdate >/dev/null 2>&1 || true
+fi
+
+case ":$PATH:" in
+*":$bin:"*) ;;
+*) echo "install: $bin is not on your PATH; start the player from the menu or as $link" ;;
+esac
