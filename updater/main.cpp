@@ -12,6 +12,24 @@
 #include "updater/singleinstance.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+
+namespace {
+
+// The program's icon in the sizes the build rendered into the program folder's icon theme.
+QIcon programIcon(const QString& folder) {
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString file =
+            QStringLiteral("%1/share/icons/hicolor/%2x%2/apps/lyravo.png").arg(folder).arg(size);
+        if (QFileInfo::exists(file))
+            icon.addFile(file, QSize(size, size));
+    }
+    return icon;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -24,6 +42,7 @@ int main(int argc, char* argv[]) {
         return 0;
 
     const QString folder = lyravo::programFolder();
+    QApplication::setWindowIcon(programIcon(folder));
     lyravo::Installation installation(folder);
     // What a run killed in the middle left behind is finished before anything else.
     installation.cleanUpInterrupted();
