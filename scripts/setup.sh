@@ -12,7 +12,7 @@ packages=(
     qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libgl-dev
     libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev
     qt6-svg-dev libarchive-dev libbenchmark-dev libxcb1-dev
-    xvfb xauth
+    xvfb xauth ffmpeg
     clang libclang-rt-14-dev
     "$@"
 )
