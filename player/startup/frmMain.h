@@ -2,6 +2,7 @@
 
 #include "common/installsettings.h"
 #include "common/twips.h"
+#include "player/bridge/mediagrants.h"
 #include "player/chrome/dragresize.h"
 
 #include <QString>
@@ -175,6 +176,9 @@ public:
     QString miniplayer = QStringLiteral("false");
     QString fullscreenb = QStringLiteral("false");
     QString enlargelock = QStringLiteral("false");
+
+    // The local files handed to the page in this run, which the media scheme may serve.
+    MediaGrants mediaGrants;
 
 protected:
     // The unload: saves the playlist and, in the normal mode, the settings, ends the
