@@ -94,9 +94,7 @@ function showNowPlaying(title, detail) {
 
 function showTransport() {
     const playing = !media().paused && !media().ended;
-    const play = $('btn-play');
-    play.textContent = playing ? '\u23f8' : '\u25b6';
-    play.title = playing ? 'Pause' : 'Play';
+    $('btn-play').title = playing ? 'Pause' : 'Play';
     document.body.classList.toggle('playing', playing);
 }
 
