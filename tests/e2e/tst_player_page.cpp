@@ -132,6 +132,8 @@ void TestPlayerPage::initTestCase() {
 
 void TestPlayerPage::init() {
     folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\n");
+    // Each journey starts with an empty playlist.
+    folder_.write(u"My Lyravo Playlists/playlist.lyv"_s, QByteArray());
     QVERIFY2(start(), "the player page did not come up");
 }
 
