@@ -15,6 +15,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <memory>
@@ -137,6 +138,9 @@ QWebEngineProfile& WebEngineBrowser::sharedProfile() {
         auto* created =
             new QWebEngineProfile(QStringLiteral("lyravo"), QCoreApplication::instance());
         emptyHttpCacheIfAsked(created->cachePath());
+        // The page plays when the host says so: the frame's transport buttons, lyravo:
+        // links and the file dialogs start playback without a click inside the page.
+        created->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
         return created;
     }();
     return *profile;

@@ -1,7 +1,9 @@
 #include "common/programfolder.h"
 #include "common/programnames.h"
+#include "platform/mediascheme.h"
 #include "platform/mprismediacontrols.h"
 #include "platform/realplatform.h"
+#include "player/bridge/mediaserving.h"
 #include "player/forms.h"
 #include "player/protocol/mediacontrolslink.h"
 #include "player/startup/frmSplashscreen.h"
@@ -16,6 +18,7 @@
 int main(int argc, char* argv[]) {
     // The web engine shares its OpenGL contexts with the windows; set before the application.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    lyravo::registerMediaScheme();
     QApplication app(argc, argv);
     // An update interrupted half-way is finished first; when that moved files, the player
     // starts again from the files now in place, which may differ from the running ones.
@@ -40,6 +43,8 @@ int main(int argc, char* argv[]) {
                                              lyravo::programs::kPlayer.toString());
     lyravo::MediaControlsLink mediaLink(forms, mediaControls);
     mediaControls.start();
+    // Local files reach the page only through this handler, and only those handed to it.
+    lyravo::serveHandedOverMedia(forms);
     QObject::connect(&forms, &lyravo::Forms::allUnloaded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     forms.splash().load();

@@ -1,4 +1,5 @@
 #include "lyravoserver.h"
+#include "mediaroutes.h"
 
 #include <QFile>
 #include <QString>
@@ -124,6 +125,32 @@ std::optional<std::string> readResource(const char* name) {
     return std::string(data.constData(), static_cast<size_t>(data.size()));
 }
 
+// A file of the player page (server/www), built into the server. Only plain names of that
+// folder are looked up, so a request cannot reach anything else of the resources.
+std::optional<std::string> readPageFile(const std::string& name) {
+    if (name.empty() || name.front() == '.' || name.find('/') != std::string::npos)
+        return std::nullopt;
+    QFile file(QStringLiteral(":/www/") + QString::fromUtf8(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = file.readAll();
+    return std::string(data.constData(), static_cast<size_t>(data.size()));
+}
+
+// Module scripts load only with a script type, so each kind of page file has its own.
+std::string pageFileType(const std::string& name) {
+    const auto endsWith = [&name](const char* suffix) { return name.ends_with(suffix); };
+    if (endsWith(".html"))
+        return "text/html; charset=utf-8";
+    if (endsWith(".css"))
+        return "text/css; charset=utf-8";
+    if (endsWith(".js"))
+        return "text/javascript; charset=utf-8";
+    if (endsWith(".svg"))
+        return "image/svg+xml";
+    return "application/octet-stream";
+}
+
 bool replaceOnce(std::string& text, const std::string& from, const std::string& to) {
     const auto pos = text.find(from);
     if (pos == std::string::npos)
@@ -132,9 +159,10 @@ bool replaceOnce(std::string& text, const std::string& from, const std::string& 
     return true;
 }
 
-// The page is kept as separate files so it can be opened straight from disk while it is
-// worked on; it is served as one document so a page load costs the player one request.
-std::optional<std::string> buildStartPage() {
+// The developer bench of host calls and fields. It is kept as separate files so it can be
+// opened straight from disk while it is worked on; it is served as one document so a page
+// load costs the player one request.
+std::optional<std::string> buildBenchPage() {
     auto html = readResource("index.html");
     const auto css = readResource("page.css");
     const auto js = readResource("page.js");
@@ -387,6 +415,19 @@ void addCompanionPages(httplib::Server& server) {
                                                               version + "</code>.</p>"),
                             "text/html; charset=utf-8");
         });
+    // The web site's sign-in page: the player types its stored sign-in values into the form
+    // "form" of a page titled "Lyravo.com".
+    server.Get(R"(/signin\.php)", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string user = htmlEscaped(req.get_param_value("txt1"));
+        const std::string body =
+            req.has_param("txt1")
+                ? "<p id=\"signed-in\">Signed in as <code>" + user + "</code>.</p>"
+                : "<form name=\"form\" action=\"/signin.php\" method=\"get\">"
+                  "<p><label>Account <input name=\"txt1\" autocomplete=\"off\"></label></p>"
+                  "<p><label>Key <input name=\"txt2\" type=\"password\"></label></p>"
+                  "<p><button type=\"submit\">Sign in</button></p></form>";
+        res.set_content(simplePage("Lyravo.com", body), "text/html; charset=utf-8");
+    });
     server.Get(R"(/register\.php)", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(
             simplePage("Lyravo Account", "<p>Accounts are made on the Lyravo web site.</p>"),
@@ -418,7 +459,7 @@ void addCompanionPages(httplib::Server& server) {
 } // namespace
 
 std::string usageText() {
-    return "Usage: lyravo-server [--port N] [--country CC] [--log FILE]\n"
+    return "Usage: lyravo-server [--port N] [--country CC] [--log FILE] [--start-page PAGE]\n"
            "Serves the Lyravo start page on http://127.0.0.1:N/ (loopback only).\n"
            "\n"
            "  --port N       TCP port to listen on, 0 picks a free one (default 8470)\n"
@@ -431,14 +472,20 @@ std::string usageText() {
            "  --message-now on|off   /v2/upgrade.lyravo answers 200 (default off)\n"
            "  --update-dir DIR       folder of upgrade.zip and upgrade.zip.minisig\n"
            "                         (default: \"updates\" beside the program)\n"
+           "  --start-page PAGE  what /v2/index.php serves: 'player', the media player\n"
+           "                 (default), or 'bench', the developer bench of host calls and\n"
+           "                 fields (always at /v2/bench.php)\n"
            "  --help         show this help\n"
            "\n"
            "Skin archives: /skins/NAME.zip zips the folder NAME of the skins folder beside\n"
            "the program; /skins/evil.zip is a malicious archive for extraction tests.\n"
            "\n"
            "Companion pages: /chat/blab.php, /v2/playercharts.php, /v2/upgrade/about.php,\n"
-           "/v2/upgrade/msgcenter.php, /register.php; /radio/NAME is a station status page\n"
-           "whose title changes with every request.\n"
+           "/v2/upgrade/msgcenter.php, /register.php, /signin.php; /radio/NAME is a station\n"
+           "status page whose title changes with every request.\n"
+           "\n"
+           "Demo media: /media/FILE (the catalogue made at build time), /v2/search?q=TEXT,\n"
+           "the endless station /stream/lyravo.mp3 and its status page /stream/status.html.\n"
            "\n"
            "Updates: /v2/control/update?version=T&force=T&later=on|off&now=on|off switches\n"
            "the update answers while the server runs (an empty T answers 404).\n";
@@ -471,7 +518,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         const bool updateOption = name == "--version" || name == "--force-version" ||
                                   name == "--message-later" || name == "--message-now" ||
                                   name == "--update-dir";
-        if (name != "--port" && name != "--country" && name != "--log" && !updateOption) {
+        if (name != "--port" && name != "--country" && name != "--log" && !updateOption &&
+            name != "--start-page") {
             if (name.starts_with("-"))
                 return fail("unknown option '" + args[i] + "'");
             return fail("unexpected argument '" + args[i] + "'");
@@ -491,6 +539,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!isCountryCode(*value))
                 return fail("invalid country '" + *value + "': expected two letters, e.g. GB");
             result.options.country = *value;
+        } else if (name == "--start-page") {
+            if (*value == "player")
+                result.options.startPage = StartPage::Player;
+            else if (*value == "bench")
+                result.options.startPage = StartPage::Bench;
+            else
+                return fail("invalid start page '" + *value + "': expected player or bench");
         } else if (name == "--log") {
             if (value->empty())
                 return fail("option '--log' needs a file name");
@@ -513,8 +568,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 int runServer(const Options& options) {
-    const auto page = buildStartPage();
-    if (!page) {
+    const auto bench = buildBenchPage();
+    const auto player = readPageFile("index.html");
+    if (!bench || !player) {
         std::fprintf(stderr, "%s: the built-in start page is incomplete\n", programName);
         return exitStartFailed;
     }
@@ -556,17 +612,25 @@ int runServer(const Options& options) {
     server.Get(R"(/country\.php)", [&options](const httplib::Request&, httplib::Response& res) {
         res.set_content(options.country, "text/plain");
     });
-    server.Get(R"(/v2/index\.php)", [&page](const httplib::Request&, httplib::Response& res) {
-        res.set_content(*page, "text/html; charset=utf-8");
+    const std::string& startPage = options.startPage == StartPage::Bench ? *bench : *player;
+    server.Get(R"(/v2/index\.php)", [&startPage](const httplib::Request&, httplib::Response& res) {
+        res.set_content(startPage, "text/html; charset=utf-8");
+    });
+    server.Get(R"(/v2/bench\.php)", [&bench](const httplib::Request&, httplib::Response& res) {
+        res.set_content(*bench, "text/html; charset=utf-8");
+    });
+    server.Get(R"(/www/([^/]+))", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string name = req.matches[1];
+        if (const auto file = readPageFile(name)) {
+            res.set_content(*file, pageFileType(name));
+        } else {
+            res.status = 404;
+        }
     });
     // The page marks points of its life (loaded, initialised) with a request here; the request
     // log is what records them, so the answer carries nothing.
     server.Get(R"(/v2/event)",
                [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
-    // Searches of the page: the log records them; the answer is an empty result list.
-    server.Get(R"(/v2/search)", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("[]", "application/json");
-    });
     // Skin archives, zipped on request from the skin folders beside the server.
     const std::filesystem::path skins =
         programFolder().empty() ? std::filesystem::path() : programFolder() / "skins";
@@ -584,6 +648,14 @@ int runServer(const Options& options) {
             res.set_content(notFoundPage(), "text/html; charset=utf-8");
         }
     });
+    std::atomic<bool> serving{true};
+    // Streams of the demo station never end by themselves; they end when this turns false,
+    // before the server waits for its worker threads.
+    std::atomic<bool> stationOnAir{true};
+    // Before the companion pages: their /radio/ pages would otherwise answer for the station.
+    addMediaRoutes(server,
+                   programFolder().empty() ? std::filesystem::path() : programFolder() / "media",
+                   stationOnAir);
     addCompanionPages(server);
     UpdateAnswers updateAnswers = options.update;
     if (updateAnswers.updateFolder.empty() && !programFolder().empty())
@@ -625,7 +697,6 @@ int runServer(const Options& options) {
     std::printf("%s listening on http://%s:%d\n", programName, listenHost, port);
     std::fflush(stdout);
 
-    std::atomic<bool> serving{true};
     std::atomic<bool> stopRequested{false};
     std::thread waiter([&] {
         int signalNumber = 0;
@@ -633,6 +704,7 @@ int runServer(const Options& options) {
         if (!serving)
             return;
         stopRequested = true;
+        stationOnAir = false;
         // stop() does nothing until the accept loop has started, so wait for that.
         while (serving && !server.is_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -9,8 +9,13 @@ namespace lyravo::server {
 
 inline constexpr int defaultPort = 8470;
 
+// What the start page address serves: the media player, or the developer bench of host
+// calls and fields that the end-to-end tests drive by hand.
+enum class StartPage { Player, Bench };
+
 struct Options {
     int port = defaultPort; // 0 lets the system pick a free port
+    StartPage startPage = StartPage::Player;
     std::string country = "GB";
     std::string logPath; // empty: no request log
     // The update answers at the start; empty update folder: "updates" beside the server.

@@ -20,6 +20,8 @@ const QString kLargeFolderQuestion =
 
 void pickMedia(frmMain& main, MediaPick mode) {
     const QStringList paths = main.platform().dialogs.openFiles(&main, mediaFileDialog());
+    for (const QString& path : paths)
+        main.mediaGrants.grantFile(path);
     // Each call stands alone: one the page rejects does not keep the next file out.
     for (const QString& script : mediaPickScripts(mode, paths))
         main.page().runScript(script);
@@ -48,6 +50,7 @@ void openFolder(frmMain& main, const QString&) {
     });
     if (!lists)
         return;
+    main.mediaGrants.grantFileUrlsIn(lists->urls);
     Page& page = main.page();
     page.writeField(kPlayerForm, kArgument, lists->urls);
     page.writeField(kPlayerForm, kArgument2, lists->names);

@@ -40,9 +40,11 @@ void savePlaylistStore(Page& page) {
         writePlaylistFile(playlistStorePath(), text);
 }
 
-void loadPlaylistStore(Page& page) {
-    page.writeField(kPlayerForm, kPlaylist, readPlaylistFile(playlistStorePath()));
+QString loadPlaylistStore(Page& page) {
+    const QString text = readPlaylistFile(playlistStorePath());
+    page.writeField(kPlayerForm, kPlaylist, text);
     page.runScript(scriptCall(u"createPlaylist1"));
+    return text;
 }
 
 void savePlaylist(frmMain& main, const QString& text) {
@@ -58,8 +60,10 @@ void recallPlaylist(frmMain& main, const QString&) {
         &main, {QStringLiteral("Open File"), kPlaylistFilter, playlistFolder(), false});
     if (files.isEmpty())
         return;
+    const QString text = readPlaylistFile(files.constFirst());
+    main.mediaGrants.grantFileUrlsIn(text);
     Page& page = main.page();
-    page.writeField(kPlayerForm, kArgument, readPlaylistFile(files.constFirst()));
+    page.writeField(kPlayerForm, kArgument, text);
     page.runScript(scriptCall(u"createPlaylist1", {u"test"}));
 }
 

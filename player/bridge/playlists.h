@@ -25,8 +25,8 @@ QString readPlaylistFile(const QString& path);
 // Keeps the page's playlist ("playlistdata") in the store; an empty field keeps the
 // store as it was.
 void savePlaylistStore(Page& page);
-// Hands the store back to the page and has it build the playlist.
-void loadPlaylistStore(Page& page);
+// Hands the store back to the page and has it build the playlist; returns the text handed.
+QString loadPlaylistStore(Page& page);
 
 // Commands "saveplaylist" (the text in "transmit") and "recallplaylist".
 void savePlaylist(frmMain& main, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "common/installsettings.h"
 #include "common/twips.h"
+#include "player/bridge/mediagrants.h"
 #include "player/bridge/transport.h"
 #include "player/chrome/dragresize.h"
 
@@ -180,6 +181,9 @@ public:
     QString miniplayer = QStringLiteral("false");
     QString fullscreenb = QStringLiteral("false");
     QString enlargelock = QStringLiteral("false");
+
+    // The local files handed to the page in this run, which the media scheme may serve.
+    MediaGrants mediaGrants;
 
 Q_SIGNALS:
     // A transport control was pressed: a frame button, a lyravo:controls/ link or a media key.

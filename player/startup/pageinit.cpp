@@ -56,7 +56,7 @@ void frmMain::documentComplete(const QString& url) {
     forms_.sLock = QStringLiteral("true");
     Page& p = page();
     p.runScript(scriptCall(u"loadHandler"));
-    loadPlaylistStore(p);
+    mediaGrants.grantFileUrlsIn(loadPlaylistStore(p));
     p.runScript(scriptCall(u"defaultPlaymode"));
     Skin = playerskin;
     const UpdateCheckResult update = runAutomaticUpdateCheck(*this);

@@ -321,7 +321,8 @@ private:
 void TestCrashSafety::initTestCase() {
     QVERIFY(scratch_.isValid());
     server_ = std::make_unique<test::ReferenceServer>(QStringLiteral(LYRAVO_SERVER_BIN),
-                                                      scratch_.filePath(u"server.log"_s));
+                                                      scratch_.filePath(u"server.log"_s),
+                                                      test::benchStartPage());
     QVERIFY(server_->isRunning());
     folder_.write(u"install.ini"_s, server_->installSettings());
     folder_.write(kSettings, "[settings]\r\nskin=default\r\nwidth=12000\r\nheight=7500\r\nhq=\r\n"

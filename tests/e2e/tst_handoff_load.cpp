@@ -136,7 +136,8 @@ private:
 
 void TestHandoffLoad::initTestCase() {
     server_ = std::make_unique<test::ReferenceServer>(QStringLiteral(LYRAVO_SERVER_BIN),
-                                                      scratch_.filePath(u"server.log"_s));
+                                                      scratch_.filePath(u"server.log"_s),
+                                                      test::benchStartPage());
     QVERIFY(server_->isRunning());
     folder_.write(u"install.ini"_s, server_->installSettings());
     folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\n");

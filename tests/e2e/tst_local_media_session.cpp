@@ -50,7 +50,8 @@ private:
 };
 
 void TestLocalMediaSession::filesFoldersAndFavoritesReachThePage() {
-    test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN), folder_.file(u"server.log"_s));
+    test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN), folder_.file(u"server.log"_s),
+                                 test::benchStartPage());
     QVERIFY(server.isRunning());
     folder_.write(u"install.ini"_s, server.installSettings());
     folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\n");

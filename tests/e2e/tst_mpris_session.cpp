@@ -113,8 +113,8 @@ private:
 void TestMprisSession::initTestCase() {
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
     QVERIFY2(!QStandardPaths::findExecutable(u"playerctl"_s).isEmpty(), "playerctl is missing");
-    server_ = std::make_unique<test::ReferenceServer>(QStringLiteral(LYRAVO_SERVER_BIN),
-                                                      folder_.file(u"server.log"_s));
+    server_ = std::make_unique<test::ReferenceServer>(
+        QStringLiteral(LYRAVO_SERVER_BIN), folder_.file(u"server.log"_s), test::benchStartPage());
     QVERIFY(server_->isRunning());
     folder_.write(u"install.ini"_s, server_->installSettings());
     folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\n");

@@ -43,7 +43,7 @@ private Q_SLOTS:
 void TestPlayerStart::startPageIsRequestedWithCountryAndHeader() {
     test::TestProgramFolder folder;
     test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN), folder.file(u"server.log"_s),
-                                 {u"--country"_s, u"DE"_s});
+                                 QStringList{u"--country"_s, u"DE"_s} + test::benchStartPage());
     QVERIFY(server.isRunning());
     folder.write(u"install.ini"_s, server.installSettings());
     folder.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\nhq=1\r\nsync=on\r\n"

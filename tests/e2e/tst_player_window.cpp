@@ -65,8 +65,8 @@ private:
 };
 
 void TestPlayerWindow::initTestCase() {
-    server_ = std::make_unique<test::ReferenceServer>(QStringLiteral(LYRAVO_SERVER_BIN),
-                                                      folder_.file(u"server.log"_s));
+    server_ = std::make_unique<test::ReferenceServer>(
+        QStringLiteral(LYRAVO_SERVER_BIN), folder_.file(u"server.log"_s), test::benchStartPage());
     QVERIFY(server_->isRunning());
     folder_.write(u"install.ini"_s, server_->installSettings());
     folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\n");

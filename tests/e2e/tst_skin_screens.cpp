@@ -106,7 +106,7 @@ void TestSkinScreens::showsTheSkinsFrame() {
     QFETCH(QString, skin);
     QVERIFY2(QGuiApplication::platformName() == u"xcb", "runs on an X display (xvfb-run)");
     test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN),
-                                 folder_.file(u"server-" + skin + u".log"));
+                                 folder_.file(u"server-" + skin + u".log"), test::benchStartPage());
     QVERIFY(server.isRunning());
     const QString staged = QStringLiteral(LYRAVO_STAGED_PROGRAM_DIR) + u"/skins/" + skin;
     copyFolder(staged, folder_.file(u"skins/"_s + skin));

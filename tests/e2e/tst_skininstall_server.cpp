@@ -69,8 +69,8 @@ private:
 };
 
 void TestSkinInstallServer::initTestCase() {
-    server_ = std::make_unique<test::ReferenceServer>(QStringLiteral(LYRAVO_SERVER_BIN),
-                                                      log_.filePath(u"server.log"_s));
+    server_ = std::make_unique<test::ReferenceServer>(
+        QStringLiteral(LYRAVO_SERVER_BIN), log_.filePath(u"server.log"_s), test::benchStartPage());
     QVERIFY(server_->isRunning());
 }
 

@@ -148,7 +148,7 @@ void TestUpdateSession::update() {
     QDir().mkpath(updates);
     test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN),
                                  serverFiles.filePath(u"server.log"_s),
-                                 {u"--update-dir"_s, updates});
+                                 QStringList{u"--update-dir"_s, updates} + test::benchStartPage());
     QVERIFY(server.isRunning());
     const QByteArray installIni =
         server.installSettings() + "[update]\r\npublic_key=" + publicKey_.toLatin1() + "\r\n";

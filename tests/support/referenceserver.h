@@ -8,6 +8,12 @@ namespace lyravo::test {
 
 // The reference server as a process of its own, on a free loopback port, logging every
 // request ("METHOD\tTARGET\tUSER-AGENT") into a file.
+// Server arguments that make the developer bench of host calls and fields the start page,
+// for tests that drive the page by hand or read its call log.
+inline QStringList benchStartPage() {
+    return {QStringLiteral("--start-page"), QStringLiteral("bench")};
+}
+
 class ReferenceServer {
 public:
     // `program` is the server's executable; `logFile` receives the request log.

@@ -1,0 +1,25 @@
+#include "player/bridge/mediaserving.h"
+
+#include "platform/mediascheme.h"
+#include "platform/webenginebrowser.h"
+#include "player/forms.h"
+#include "player/startup/frmMain.h"
+
+#include <QWebEngineProfile>
+
+namespace lyravo {
+
+void serveHandedOverMedia(Forms& forms) {
+    QWebEngineProfile& profile = WebEngineBrowser::sharedProfile();
+    // A profile takes one handler per scheme; the handler of an earlier player goes.
+    profile.removeUrlScheme(kMediaScheme);
+    auto* handler = new MediaSchemeHandler(
+        [&forms](const QUrl& url, const QUrl& initiator) {
+            const frmMain& main = forms.main();
+            return main.mediaGrants.fileFor(url, initiator, main.installSettings().playerServer);
+        },
+        &forms);
+    profile.installUrlSchemeHandler(kMediaScheme, handler);
+}
+
+} // namespace lyravo

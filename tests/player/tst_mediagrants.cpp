@@ -1,0 +1,136 @@
+#include "common/urlcode.h"
+#include "player/bridge/localmedia.h"
+#include "player/bridge/mediagrants.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace lyravo;
+
+namespace {
+
+const QString kServer = u"http://127.0.0.1:8470"_s;
+const QUrl kPlayerPage(u"http://127.0.0.1:8470"_s);
+
+// The media scheme URL the page makes of a path: each step percent-encoded.
+QUrl mediaUrl(const QString& path) {
+    QStringList steps = path.split(u'/');
+    for (QString& step : steps)
+        step = QString::fromUtf8(QUrl::toPercentEncoding(step));
+    return QUrl(u"lyravo-media:"_s + steps.join(u'/'));
+}
+
+} // namespace
+
+// Only files handed to the page, asked for by the player server's page, are served.
+class MediaGrantsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString path(const QString& name) const { return dir_.path() + u'/' + name; }
+    void makeFile(const QString& name) {
+        QDir(dir_.path()).mkpath(QFileInfo(path(name)).path());
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("ID3");
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    void handedOverFilesAreServed_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("how"); // pick, folder list, encoded or plain playlist text
+        QTest::newRow("picked") << u"a.mp3"_s << u"pick"_s;
+        QTest::newRow("picked, blanks and quotes") << u"it's \"a\" song.mp3"_s << u"pick"_s;
+        QTest::newRow("picked, not ASCII") << u"Café del Mar.ogg"_s << u"pick"_s;
+        QTest::newRow("folder import list") << u"sub/b c.wav"_s << u"folder"_s;
+        QTest::newRow("playlist text, encoded url") << u"d+e%.mp3"_s << u"encoded"_s;
+        QTest::newRow("playlist text, plain url") << u"f g.mp3"_s << u"plain"_s;
+    }
+    void handedOverFilesAreServed() {
+        QFETCH(QString, name);
+        QFETCH(QString, how);
+        makeFile(name);
+        const QString file = path(name);
+        MediaGrants grants;
+        if (how == u"pick") {
+            grants.grantFile(file);
+        } else if (how == u"folder") {
+            // The folder import's list: marker, encoded URL, marker, encoded URL.
+            grants.grantFileUrlsIn(QString(u"::LVFolder::"_s + fileUrl(path(u"other.mp3"_s)) +
+                                           u"::LVFolder::"_s + fileUrl(file)));
+        } else if (how == u"encoded") {
+            grants.grantFileUrlsIn(
+                QString(u"LYRAVO-PLAYLIST 1\r\nTitle\t"_s + fileUrl(file) + u"\t\r\n"_s));
+        } else {
+            grants.grantFileUrlsIn(QString(u"LYRAVO-PLAYLIST 1\r\nTitle\t"_s +
+                                           QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
+                                           u"\r\n"_s));
+        }
+        QCOMPARE(grants.fileFor(mediaUrl(file), kPlayerPage, kServer), file);
+    }
+
+    void everythingElseIsRefused_data() {
+        QTest::addColumn<QString>("requested"); // relative to the folder, or absolute
+        QTest::addColumn<QUrl>("initiator");
+        const QUrl page = kPlayerPage;
+        QTest::newRow("not handed over") << u"other.mp3"_s << page;
+        QTest::newRow("dot-dot step to a handed-over file") << u"sub/../granted.mp3"_s << page;
+        QTest::newRow("dot step") << u"./granted.mp3"_s << page;
+        QTest::newRow("doubled slash") << u"/granted.mp3"_s << page;
+        QTest::newRow("folder handed over") << u"folder"_s << page;
+        QTest::newRow("vanished file") << u"vanished.mp3"_s << page;
+        QTest::newRow("page of another server") << u"granted.mp3"_s << QUrl(u"http://evil.test"_s);
+        QTest::newRow("other port of the same host")
+            << u"granted.mp3"_s << QUrl(u"http://127.0.0.1:8471"_s);
+        QTest::newRow("other scheme of the same host")
+            << u"granted.mp3"_s << QUrl(u"https://127.0.0.1:8470"_s);
+        QTest::newRow("no page (typed into the address bar)") << u"granted.mp3"_s << QUrl();
+        QTest::newRow("page from the disk") << u"granted.mp3"_s << QUrl(u"file:///tmp/x.html"_s);
+    }
+    void everythingElseIsRefused() {
+        QFETCH(QString, requested);
+        QFETCH(QUrl, initiator);
+        makeFile(u"granted.mp3"_s);
+        makeFile(u"other.mp3"_s);
+        makeFile(u"vanished.mp3"_s);
+        QDir(dir_.path()).mkpath(u"folder"_s);
+        QDir(dir_.path()).mkpath(u"sub"_s);
+        MediaGrants grants;
+        for (const QString& name : {u"granted.mp3"_s, u"folder"_s, u"vanished.mp3"_s})
+            grants.grantFile(path(name));
+        QVERIFY(QFile::remove(path(u"vanished.mp3"_s)));
+
+        const QString asked = dir_.path() + u'/' + requested;
+        QVERIFY(grants.fileFor(mediaUrl(asked), initiator, kServer).isEmpty());
+        // The same file asked for properly is served, so the refusal is the row's reason.
+        if (requested.endsWith(u"granted.mp3"_s) && initiator == kPlayerPage)
+            QCOMPARE(grants.fileFor(mediaUrl(path(u"granted.mp3"_s)), initiator, kServer),
+                     path(u"granted.mp3"_s));
+    }
+
+    // Texts that only look like file URLs grant nothing outside what they name.
+    void textsGrantOnlyTheFilesTheyName_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("http address") << u"Song\thttp://127.0.0.1:8470/media/a440.mp3"_s;
+        QTest::newRow("relative file url") << u"file%3Aetc%2Fpasswd"_s;
+        QTest::newRow("dot-dot inside an encoded url")
+            << u"x\tfile%3A%2F%2F%2Ftmp%2F%2E%2E%2Fetc%2Fpasswd"_s;
+        QTest::newRow("empty") << QString();
+    }
+    void textsGrantOnlyTheFilesTheyName() {
+        QFETCH(QString, text);
+        MediaGrants grants;
+        grants.grantFileUrlsIn(text);
+        QCOMPARE(grants.size(), 0);
+        QVERIFY(grants.fileFor(mediaUrl(u"/etc/passwd"_s), kPlayerPage, kServer).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(MediaGrantsTest)
+#include "tst_mediagrants.moc"
