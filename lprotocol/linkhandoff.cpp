@@ -1,12 +1,12 @@
 #include "lprotocol/linkhandoff.h"
 
+#include "common/programfolder.h"
 #include "common/programnames.h"
 #include "platform/mailbox.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSet>
 #include <QThread>
 
@@ -53,16 +53,7 @@ QString playerProgram() {
 // The player does not hold on to this program's output: whoever started the handler and
 // reads its output to the end would otherwise wait for the player to end.
 std::optional<qint64> startPlayerProgram() {
-    QProcess player;
-    player.setProgram(playerProgram());
-    player.setWorkingDirectory(QCoreApplication::applicationDirPath());
-    player.setStandardInputFile(QProcess::nullDevice());
-    player.setStandardOutputFile(QProcess::nullDevice());
-    player.setStandardErrorFile(QProcess::nullDevice());
-    qint64 processId = 0;
-    if (!player.startDetached(&processId))
-        return std::nullopt;
-    return processId;
+    return startDetachedQuietly(playerProgram(), QCoreApplication::applicationDirPath());
 }
 
 bool isProcessRunning(qint64 processId) {

@@ -1,10 +1,9 @@
 #include "updater/playerlauncher.h"
 
+#include "common/programfolder.h"
 #include "common/programnames.h"
 #include "lprotocol/linkhandoff.h"
 #include "platform/mailbox.h"
-
-#include <QProcess>
 
 #include <csignal>
 
@@ -16,16 +15,7 @@ ProcessPlayerLauncher::ProcessPlayerLauncher(QString programFolder, Mailbox& mai
 
 // The player does not inherit the updater's output, so nothing waits on it for the player.
 std::optional<qint64> ProcessPlayerLauncher::start() {
-    QProcess player;
-    player.setProgram(folder_ + u'/' + programs::kPlayer);
-    player.setWorkingDirectory(folder_);
-    player.setStandardInputFile(QProcess::nullDevice());
-    player.setStandardOutputFile(QProcess::nullDevice());
-    player.setStandardErrorFile(QProcess::nullDevice());
-    qint64 processId = 0;
-    if (!player.startDetached(&processId))
-        return std::nullopt;
-    return processId;
+    return startDetachedQuietly(folder_ + u'/' + programs::kPlayer, folder_);
 }
 
 bool ProcessPlayerLauncher::isRunning(qint64 processId) {
