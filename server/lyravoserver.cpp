@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -227,6 +228,60 @@ std::string simplePage(const std::string& title, const std::string& body) {
         .value_or("<!DOCTYPE html><title>" + title + "</title>" + body);
 }
 
+constexpr char kAccountCookie[] = "lyravo_account";
+
+// Letters, digits and "-._~" stay; every other byte becomes %XX.
+std::string percentEncoded(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+// A cookie value carries no blanks, commas, semicolons or quotes.
+std::string cookieValue(const std::string& text) {
+    return percentEncoded(text);
+}
+
+// Only a path of this server is a place to return to after signing in, never another site.
+bool isLocalTarget(const std::string& target) {
+    return target.starts_with('/') && !target.starts_with("//") &&
+           target.find_first_of("\\\r\n") == std::string::npos;
+}
+
+bool hasAccountCookie(const httplib::Request& req) {
+    const std::string cookies = req.get_header_value("Cookie");
+    const std::string name = std::string(kAccountCookie) + "=";
+    for (size_t at = cookies.find(name); at != std::string::npos; at = cookies.find(name, at + 1)) {
+        if (at == 0 || cookies[at - 1] == ' ' || cookies[at - 1] == ';')
+            return true;
+    }
+    return false;
+}
+
+std::string signInPage(const std::string& back, const std::string& problem) {
+    std::string body;
+    if (!problem.empty())
+        body += "<p id=\"problem\">" + htmlEscaped(problem) + "</p>";
+    body += "<form name=\"form\" action=\"/signin.php\" method=\"post\">"
+            "<input type=\"hidden\" name=\"return\" value=\"" +
+            htmlEscaped(back) +
+            "\">"
+            "<p><label>Account <input name=\"txt1\" autocomplete=\"off\"></label></p>"
+            "<p><label>Key <input name=\"txt2\" type=\"password\"></label></p>"
+            "<p><button type=\"submit\" name=\"txt3\">Sign in</button></p></form>";
+    return simplePage("Lyravo.com", body);
+}
+
 std::string errorBody(int status) {
     switch (status) {
     case 400:
@@ -416,17 +471,30 @@ void addCompanionPages(httplib::Server& server) {
                             "text/html; charset=utf-8");
         });
     // The web site's sign-in page: the player types its stored sign-in values into the form
-    // "form" of a page titled "Lyravo.com".
+    // "form" of a page titled "Lyravo.com" and clicks its button "txt3". The values go in a
+    // POST body, so the password never reaches the request log.
     server.Get(R"(/signin\.php)", [](const httplib::Request& req, httplib::Response& res) {
-        const std::string user = htmlEscaped(req.get_param_value("txt1"));
-        const std::string body =
-            req.has_param("txt1")
-                ? "<p id=\"signed-in\">Signed in as <code>" + user + "</code>.</p>"
-                : "<form name=\"form\" action=\"/signin.php\" method=\"get\">"
-                  "<p><label>Account <input name=\"txt1\" autocomplete=\"off\"></label></p>"
-                  "<p><label>Key <input name=\"txt2\" type=\"password\"></label></p>"
-                  "<p><button type=\"submit\">Sign in</button></p></form>";
-        res.set_content(simplePage("Lyravo.com", body), "text/html; charset=utf-8");
+        res.set_content(signInPage(req.get_param_value("return"), std::string()),
+                        "text/html; charset=utf-8");
+    });
+    server.Post(R"(/signin\.php)", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string user = req.get_param_value("txt1");
+        const std::string back = req.get_param_value("return");
+        if (user.empty()) {
+            res.set_content(signInPage(back, "Enter your account name."),
+                            "text/html; charset=utf-8");
+            return;
+        }
+        res.set_header("Set-Cookie", std::string(kAccountCookie) + "=" + cookieValue(user) +
+                                         "; Path=/; HttpOnly; SameSite=Lax");
+        if (isLocalTarget(back)) {
+            res.status = 303;
+            res.set_header("Location", back);
+            return;
+        }
+        res.set_content(simplePage("Lyravo.com", "<p id=\"signed-in\">Signed in as <code>" +
+                                                     htmlEscaped(user) + "</code>.</p>"),
+                        "text/html; charset=utf-8");
     });
     server.Get(R"(/register\.php)", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(
@@ -475,6 +543,8 @@ std::string usageText() {
            "  --start-page PAGE  what /v2/index.php serves: 'player', the media player\n"
            "                 (default), or 'bench', the developer bench of host calls and\n"
            "                 fields (always at /v2/bench.php)\n"
+           "  --sign-in on|off  the start page sends a visitor without the account cookie\n"
+           "                 to /signin.php first, which returns there (default off)\n"
            "  --help         show this help\n"
            "\n"
            "Skin archives: /skins/NAME.zip zips the folder NAME of the skins folder beside\n"
@@ -519,7 +589,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                                   name == "--message-later" || name == "--message-now" ||
                                   name == "--update-dir";
         if (name != "--port" && name != "--country" && name != "--log" && !updateOption &&
-            name != "--start-page") {
+            name != "--start-page" && name != "--sign-in") {
             if (name.starts_with("-"))
                 return fail("unknown option '" + args[i] + "'");
             return fail("unexpected argument '" + args[i] + "'");
@@ -560,6 +630,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             const std::optional<bool> on = parseSwitch(*value);
             if (!on)
                 return fail("option '" + name + "' takes on or off");
+            if (name == "--sign-in") {
+                result.options.signIn = *on;
+                continue;
+            }
             (name == "--message-later" ? result.options.update.messageCentreLater
                                        : result.options.update.messageCentreNow) = *on;
         }
@@ -613,9 +687,14 @@ int runServer(const Options& options) {
         res.set_content(options.country, "text/plain");
     });
     const std::string& startPage = options.startPage == StartPage::Bench ? *bench : *player;
-    server.Get(R"(/v2/index\.php)", [&startPage](const httplib::Request&, httplib::Response& res) {
-        res.set_content(startPage, "text/html; charset=utf-8");
-    });
+    server.Get(R"(/v2/index\.php)",
+               [&startPage, &options](const httplib::Request& req, httplib::Response& res) {
+                   if (options.signIn && !hasAccountCookie(req)) {
+                       res.set_redirect("/signin.php?return=" + percentEncoded(req.target));
+                       return;
+                   }
+                   res.set_content(startPage, "text/html; charset=utf-8");
+               });
     server.Get(R"(/v2/bench\.php)", [&bench](const httplib::Request&, httplib::Response& res) {
         res.set_content(*bench, "text/html; charset=utf-8");
     });

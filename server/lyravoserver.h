@@ -18,6 +18,9 @@ struct Options {
     StartPage startPage = StartPage::Player;
     std::string country = "GB";
     std::string logPath; // empty: no request log
+    // The start page sends a visitor without the account cookie to the web site's sign-in
+    // page first, as the player server may do.
+    bool signIn = false;
     // The update answers at the start; empty update folder: "updates" beside the server.
     UpdateAnswers update;
 };

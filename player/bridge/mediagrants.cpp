@@ -52,6 +52,13 @@ void MediaGrants::grantFileUrlsIn(QStringView text) {
     }
 }
 
+void MediaGrants::grantTypedAddress(const QString& address) {
+    const QUrl url(address.trimmed());
+    // "file://server/share/..." names another machine's file: nothing of this one.
+    if (url.isLocalFile() && url.host().isEmpty())
+        grantFile(url.path(QUrl::FullyDecoded));
+}
+
 QString MediaGrants::fileFor(const QUrl& url, const QUrl& initiator,
                              const QString& playerServer) const {
     if (!sameOrigin(initiator, QUrl(playerServer)))

@@ -32,8 +32,11 @@ Form9::Form9(Forms& forms)
 }
 
 void Form9::go() {
-    if (forms_.isLoaded(u"frmMain"))
-        forms_.main().page().runScript(openUrlScript(mode, Text1->text()));
+    if (forms_.isLoaded(u"frmMain")) {
+        frmMain& main = forms_.main();
+        main.mediaGrants.grantTypedAddress(Text1->text());
+        main.page().runScript(openUrlScript(mode, Text1->text()));
+    }
     forms_.unload(this);
 }
 

@@ -144,7 +144,10 @@ function playItem(item, source, index, options = {}) {
     }
     const video = item.kind === 'video' || looksLikeVideo(item.url);
     document.body.classList.toggle('video', video);
-    announcePlaymode(video ? 'youtube240' : 'asx');
+    // A video's mini layout follows its height, known once its header is read.
+    if (!video) {
+        announcePlaymode('asx');
+    }
     const m = media();
     m.src = address;
     m.play().catch(() => {
@@ -595,8 +598,13 @@ const pageFunctions = {
             showMessage('AutoTweet as ' + asText(user) + ': now playing ' + state.current.title);
         }
     },
-    loginPlayer(user) {
-        showMessage('Signed in as ' + asText(user));
+    // The login window's values: the page signs in on the web site's sign-in page.
+    loginPlayer(user, password) {
+        const name = asText(user);
+        const body = new URLSearchParams({ txt1: name, txt2: asText(password) });
+        fetch('/signin.php', { method: 'POST', body })
+            .then((answer) => showMessage(answer.ok ? 'Signed in as ' + name : 'Signing in failed.'))
+            .catch(() => showMessage('Signing in failed: the web site did not answer.'));
     },
     searchTabSelect() {
         selectTab('tab-search');
@@ -692,6 +700,11 @@ function setUp() {
     }
     m.addEventListener('playing', () => {
         state.failedInRow = 0;
+    });
+    m.addEventListener('loadedmetadata', () => {
+        if (m.videoHeight > 0) {
+            announcePlaymode(m.videoHeight <= 180 ? 'youtube180' : 'youtube240');
+        }
     });
     m.addEventListener('ended', onMediaEnded);
     m.addEventListener('error', onMediaError);

@@ -8,6 +8,7 @@
 #include "player/bridge/mediaserving.h"
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
+#include "player/windows/Form9.h"
 #include "tests/support/e2esession.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/referenceserver.h"
@@ -16,6 +17,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -97,6 +101,10 @@ private Q_SLOTS:
     void unlistedFilesAreRefused();
     void damagedPlaylistStoreIsIgnored();
     void hostTextIsShownAsText();
+    void typedFileAddressPlays();
+    void videoPicksItsMiniLayout_data();
+    void videoPicksItsMiniLayout();
+    void signInOnTheWebSite();
 
 private:
     frmMain* start();
@@ -267,9 +275,10 @@ void TestPlayerPage::blueSkinScreenshot() {
     folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=blue\r\n");
     QVERIFY2(start(), "the player page did not come up");
     QCOMPARE(main_->Skin, u"blue"_s);
-    // The skin's language script names the theme the page takes its colours from.
+    // The skin's language script names the theme the page takes its colours from, and texts.
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(main_->page(), u"document.body.dataset.theme"_s), u"blue"_s,
                               kTimeout);
+    QCOMPARE(text(main_->page(), u"tab-search"_s), u"Music"_s);
     screenshot(*main_, u"blue"_s);
 }
 
@@ -344,12 +353,86 @@ void TestPlayerPage::hostTextIsShownAsText() {
     QCOMPARE(evaluate(page, u"window.ran"_s), u"0"_s);
 }
 
+// A file URL typed into the Open URL window plays: the user named the file to the player.
+void TestPlayerPage::typedFileAddressPlays() {
+    Page& page = main_->page();
+    page.writeField(kPlayer, u"detect"_s, u"openurl"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(forms_->isLoaded(u"Form9"), kTimeout);
+    const QString song = music_.path() + u"/It's 100% #1 \u00E9.mp3"_s;
+    forms_->form9().Text1->setText(QUrl::fromLocalFile(song).toString(QUrl::FullyEncoded));
+    forms_->form9().Command1->click();
+    QTRY_VERIFY2_WITH_TIMEOUT(isPlaying(page), qPrintable(mediaState(page)), kTimeout);
+    QVERIFY(evaluate(page, kMedia + u".src"_s).startsWith(u"lyravo-media:/"_s));
+}
+
+void TestPlayerPage::videoPicksItsMiniLayout_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("playmode");
+    QTest::addColumn<int>("miniHeightTwips");
+    QTest::newRow("180 lines") << u"Test Card"_s << u"youtube180"_s << 3215;
+    QTest::newRow("240 lines") << u"Colour Bars"_s << u"youtube240"_s << 4100;
+}
+
+void TestPlayerPage::videoPicksItsMiniLayout() {
+    QFETCH(QString, title);
+    QFETCH(QString, playmode);
+    QFETCH(int, miniHeightTwips);
+    Page& page = main_->page();
+    evaluate(page, u"lyravoPage.search('"_s + title + u"')"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(page, u"lyravoPage.state.results.map(function(r){return r.title}).join('|')"_s),
+        title, kTimeout);
+    evaluate(page, u"lyravoPage.playAt('results', 0)"_s);
+    QTRY_VERIFY2_WITH_TIMEOUT(isPlaying(page), qPrintable(mediaState(page)), kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(main_->playmode, playmode, kTimeout);
+
+    main_->Picture5_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"document.body.classList.contains('mini')"_s),
+                              u"true"_s, kTimeout);
+    QVERIFY2(qAbs(main_->geometryTwips().height() - miniHeightTwips) <= 15,
+             qPrintable(QString::number(main_->geometryTwips().height())));
+    // The mini player shows the picture.
+    QVERIFY(evaluate(page, u"getComputedStyle(document.getElementById('stage')).display"_s) !=
+            u"none"_s);
+    screenshot(*main_, u"mini-"_s + playmode);
+    main_->Picture5_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"document.body.classList.contains('mini')"_s),
+                              u"false"_s, kTimeout);
+}
+
+// A player server that asks for the web site's sign-in first: the player types its stored
+// values into the site's page, which returns to the start page; the login window's values
+// sign in from the page itself. The password never shows in the server's request log.
+void TestPlayerPage::signInOnTheWebSite() {
+    QTest::qWait(2000); // the start's own steps done before this player closes
+    stop();
+    test::ReferenceServer site(QStringLiteral(LYRAVO_SERVER_BIN), folder_.file(u"site.log"_s),
+                               {u"--sign-in"_s, u"on"_s});
+    QVERIFY(site.isRunning());
+    folder_.write(u"install.ini"_s, site.installSettings());
+    const auto restore =
+        qScopeGuard([this] { folder_.write(u"install.ini"_s, server_->installSettings()); });
+    folder_.write(u"settings.lyv"_s,
+                  "[settings]\r\nskin=default\r\n[site]\r\ntxt1=listener\r\ntxt2=s3cret-key\r\n");
+    QVERIFY2(start(), "the player page did not come up after signing in");
+    Page& page = main_->page();
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"typeof lyravoPage"_s), u"object"_s, kTimeout);
+    const QString log = site.logLines().join(u'\n');
+    QVERIFY2(log.contains(u"GET\t/signin.php?return="_s), qPrintable(log));
+    QVERIFY2(log.contains(u"POST\t/signin.php"_s), qPrintable(log));
+
+    page.runScript(u"loginPlayer('Zo\u00EB \\'Q\\'', 'other-s3cret')"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(text(page, u"toast"_s), u"Signed in as Zo\u00EB 'Q'"_s, kTimeout);
+    QCOMPARE(site.logLines().filter(u"POST\t/signin.php"_s).size(), 2);
+    QVERIFY(!site.logLines().join(u'\n').contains(u"s3cret"_s));
+}
+
 int main(int argc, char* argv[]) {
     test::TestProgramFolder folder;
     test::allowWebEngineAsRoot();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     registerMediaScheme();
-    // Nine journeys with a player start each outlast the default limit of one test.
+    // The journeys, with a player start each, outlast the default limit of one test.
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
     QApplication app(argc, argv);

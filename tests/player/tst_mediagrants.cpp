@@ -44,13 +44,16 @@ private Q_SLOTS:
 
     void handedOverFilesAreServed_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("how"); // pick, folder list, encoded or plain playlist text
+        // pick, folder list, encoded or plain playlist text, typed into the Open URL window
+        QTest::addColumn<QString>("how");
         QTest::newRow("picked") << u"a.mp3"_s << u"pick"_s;
         QTest::newRow("picked, blanks and quotes") << u"it's \"a\" song.mp3"_s << u"pick"_s;
         QTest::newRow("picked, not ASCII") << u"Café del Mar.ogg"_s << u"pick"_s;
         QTest::newRow("folder import list") << u"sub/b c.wav"_s << u"folder"_s;
         QTest::newRow("playlist text, encoded url") << u"d+e%.mp3"_s << u"encoded"_s;
         QTest::newRow("playlist text, plain url") << u"f g.mp3"_s << u"plain"_s;
+        QTest::newRow("typed file url") << u"h #1 100%.mp3"_s << u"typed"_s;
+        QTest::newRow("typed, capital scheme and raw blanks") << u"i j.mp3"_s << u"typed raw"_s;
     }
     void handedOverFilesAreServed() {
         QFETCH(QString, name);
@@ -67,6 +70,10 @@ private Q_SLOTS:
         } else if (how == u"encoded") {
             grants.grantFileUrlsIn(
                 QString(u"LYRAVO-PLAYLIST 1\r\nTitle\t"_s + fileUrl(file) + u"\t\r\n"_s));
+        } else if (how == u"typed") {
+            grants.grantTypedAddress(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+        } else if (how == u"typed raw") {
+            grants.grantTypedAddress(u"  FILE://"_s + file + u' ');
         } else {
             grants.grantFileUrlsIn(QString(u"LYRAVO-PLAYLIST 1\r\nTitle\t"_s +
                                            QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
@@ -114,19 +121,31 @@ private Q_SLOTS:
                      path(u"granted.mp3"_s));
     }
 
-    // Texts that only look like file URLs grant nothing outside what they name.
+    // Texts and typed addresses that only look like file URLs grant nothing outside what
+    // they name.
     void textsGrantOnlyTheFilesTheyName_data() {
         QTest::addColumn<QString>("text");
-        QTest::newRow("http address") << u"Song\thttp://127.0.0.1:8470/media/a440.mp3"_s;
-        QTest::newRow("relative file url") << u"file%3Aetc%2Fpasswd"_s;
+        QTest::addColumn<bool>("typed"); // into the Open URL window, else a handed-over text
+        QTest::newRow("http address") << u"Song\thttp://127.0.0.1:8470/media/a440.mp3"_s << false;
+        QTest::newRow("relative file url") << u"file%3Aetc%2Fpasswd"_s << false;
         QTest::newRow("dot-dot inside an encoded url")
-            << u"x\tfile%3A%2F%2F%2Ftmp%2F%2E%2E%2Fetc%2Fpasswd"_s;
-        QTest::newRow("empty") << QString();
+            << u"x\tfile%3A%2F%2F%2Ftmp%2F%2E%2E%2Fetc%2Fpasswd"_s << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("typed web address naming a file url")
+            << u"http://127.0.0.1:8470/?u=file:///etc/passwd"_s << true;
+        QTest::newRow("typed file url of another machine") << u"file://server/etc/passwd"_s << true;
+        QTest::newRow("typed dot-dot") << u"file:///tmp/../etc/passwd"_s << true;
+        QTest::newRow("typed relative file url") << u"file:etc/passwd"_s << true;
+        QTest::newRow("typed empty") << QString() << true;
     }
     void textsGrantOnlyTheFilesTheyName() {
         QFETCH(QString, text);
+        QFETCH(bool, typed);
         MediaGrants grants;
-        grants.grantFileUrlsIn(text);
+        if (typed)
+            grants.grantTypedAddress(text);
+        else
+            grants.grantFileUrlsIn(text);
         QCOMPARE(grants.size(), 0);
         QVERIFY(grants.fileFor(mediaUrl(u"/etc/passwd"_s), kPlayerPage, kServer).isEmpty());
     }
