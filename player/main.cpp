@@ -3,6 +3,7 @@
 #include "platform/mediascheme.h"
 #include "platform/mprismediacontrols.h"
 #include "platform/realplatform.h"
+#include "platform/renderingbackend.h"
 #include "player/bridge/mediaserving.h"
 #include "player/forms.h"
 #include "player/protocol/mediacontrolslink.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
         argv[0] = const_cast<char*>(self.constData());
         ::execv(self.constData(), argv);
     }
+    lyravo::chooseRenderingBackend();
     QApplication::setApplicationName(lyravo::programs::kPlayer.toString());
     // The launcher entry lyravo.desktop: its icon and name for the window on the desktop.
     QApplication::setDesktopFileName(lyravo::programs::kPlayer.toString());

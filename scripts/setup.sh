@@ -9,7 +9,7 @@ build=${LYRAVO_BUILD_DIR:-$root/build}
 
 packages=(
     cmake g++ make pkg-config ca-certificates git clang-format
-    qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libgl-dev
+    qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-multimedia-dev libgl-dev
     libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev
     qt6-svg-dev libarchive-dev libbenchmark-dev libxcb1-dev
     libmagick++-dev ffmpeg

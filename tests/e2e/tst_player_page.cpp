@@ -5,6 +5,7 @@
 #include "platform/mediascheme.h"
 #include "platform/page.h"
 #include "platform/realplatform.h"
+#include "platform/renderingbackend.h"
 #include "player/bridge/mediaserving.h"
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
@@ -436,6 +437,8 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
     QApplication app(argc, argv);
+    // The browsers draw as the player's own would on this machine.
+    chooseRenderingBackend();
     TestPlayerPage test(folder);
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,0 +1,50 @@
+#include "platform/renderingbackend.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
+
+#include <array>
+
+namespace lyravo {
+namespace {
+
+// The renderer's name, asked of a context that shares with the one the web engine uses;
+// empty when no OpenGL context can be made at all.
+QByteArray openGlRenderer() {
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    context.setShareContext(QOpenGLContext::globalShareContext());
+    if (!context.create() || !context.makeCurrent(&surface))
+        return {};
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    QByteArray renderer(name ? name : "");
+    context.doneCurrent();
+    return renderer;
+}
+
+} // namespace
+
+bool isSoftwareOpenGl(QByteArrayView renderer) {
+    static constexpr std::array<QByteArrayView, 4> kSoftware{"llvmpipe", "softpipe",
+                                                             "software rasterizer", "swiftshader"};
+    const QByteArray lower = renderer.toByteArray().toLower();
+    for (const QByteArrayView name : kSoftware) {
+        if (lower.contains(name))
+            return true;
+    }
+    return false;
+}
+
+void chooseRenderingBackend() {
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        return;
+    const QByteArray renderer = openGlRenderer();
+    // Without OpenGL the raster backend is the only one that draws.
+    if (renderer.isEmpty() || isSoftwareOpenGl(renderer))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+} // namespace lyravo
