@@ -61,6 +61,11 @@ QString text(Page& page, const QString& id) {
     return evaluate(page, u"document.getElementById('"_s + id + u"').textContent"_s);
 }
 
+// "true" or "false": whether the page's body carries the layout class `name`.
+QString bodyHasClass(Page& page, const QString& name) {
+    return evaluate(page, u"document.body.classList.contains('"_s + name + u"')"_s);
+}
+
 QString playlistTitles(Page& page) {
     return evaluate(page,
                     u"lyravoPage.state.playlist.map(function(e){return e.title}).join('|')"_s);
@@ -110,6 +115,7 @@ private Q_SLOTS:
 private:
     frmMain* start();
     void stop();
+    void stopAfterTheStart();
 
     const test::TestProgramFolder& folder_;
     std::unique_ptr<test::ReferenceServer> server_;
@@ -166,6 +172,12 @@ void TestPlayerPage::stop() {
     QVERIFY(ended.count() == 1 || ended.wait(10000));
     forms_.reset();
     main_ = nullptr;
+}
+
+// For journeys that start the player their own way: the start of init() is let finish first.
+void TestPlayerPage::stopAfterTheStart() {
+    QTest::qWait(2000);
+    stop();
 }
 
 void TestPlayerPage::localFilesPlayAndComeBackAfterARestart() {
@@ -248,8 +260,7 @@ void TestPlayerPage::sizeModesAndScreenshots() {
 
     page.writeField(kPlayer, u"detect"_s, u"fullscreen"_s);
     QTRY_VERIFY_WITH_TIMEOUT(main_->maximize == u"true"_s, kTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"document.body.classList.contains('large')"_s),
-                              u"true"_s, kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(bodyHasClass(page, u"large"_s), u"true"_s, kTimeout);
     screenshot(*main_, u"maximised"_s);
     page.writeField(kPlayer, u"detect"_s, u"fullscreen"_s);
     QTRY_VERIFY_WITH_TIMEOUT(main_->maximize == u"false"_s, kTimeout);
@@ -257,20 +268,17 @@ void TestPlayerPage::sizeModesAndScreenshots() {
     // The page announced the kind of media, so the collapse button opens the mini player.
     QTRY_VERIFY_WITH_TIMEOUT(!main_->playmode.isEmpty(), kTimeout);
     main_->Picture5_Click();
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"document.body.classList.contains('mini')"_s),
-                              u"true"_s, kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(bodyHasClass(page, u"mini"_s), u"true"_s, kTimeout);
     QCOMPARE(
         evaluate(page, u"getComputedStyle(document.getElementById('playlist-pane')).display"_s),
         u"none"_s);
     screenshot(*main_, u"mini"_s);
     main_->Picture5_Click();
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"document.body.classList.contains('mini')"_s),
-                              u"false"_s, kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(bodyHasClass(page, u"mini"_s), u"false"_s, kTimeout);
 }
 
 void TestPlayerPage::blueSkinScreenshot() {
-    QTest::qWait(2000); // the start's own steps done before this player closes
-    stop();
+    stopAfterTheStart();
     copyFolder(QStringLiteral(LYRAVO_STAGED_PROGRAM_DIR) + u"/skins/blue"_s,
                folder_.file(u"skins/blue"_s));
     folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=blue\r\n");
@@ -321,8 +329,7 @@ void TestPlayerPage::unlistedFilesAreRefused() {
 }
 
 void TestPlayerPage::damagedPlaylistStoreIsIgnored() {
-    QTest::qWait(2000); // the start's own steps done before this player closes
-    stop();
+    stopAfterTheStart();
     folder_.write(u"My Lyravo Playlists/playlist.lyv"_s, "LYRAVO-PLAYLIST 99\r\nx\r\n");
     QVERIFY2(start(), "the player page did not come up");
     Page& page = main_->page();
@@ -388,8 +395,7 @@ void TestPlayerPage::videoPicksItsMiniLayout() {
     QTRY_COMPARE_WITH_TIMEOUT(main_->playmode, playmode, kTimeout);
 
     main_->Picture5_Click();
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"document.body.classList.contains('mini')"_s),
-                              u"true"_s, kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(bodyHasClass(page, u"mini"_s), u"true"_s, kTimeout);
     QVERIFY2(qAbs(main_->geometryTwips().height() - miniHeightTwips) <= 15,
              qPrintable(QString::number(main_->geometryTwips().height())));
     // The mini player shows the picture.
@@ -397,16 +403,14 @@ void TestPlayerPage::videoPicksItsMiniLayout() {
             u"none"_s);
     screenshot(*main_, u"mini-"_s + playmode);
     main_->Picture5_Click();
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"document.body.classList.contains('mini')"_s),
-                              u"false"_s, kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(bodyHasClass(page, u"mini"_s), u"false"_s, kTimeout);
 }
 
 // A player server that asks for the web site's sign-in first: the player types its stored
 // values into the site's page, which returns to the start page; the login window's values
 // sign in from the page itself. The password never shows in the server's request log.
 void TestPlayerPage::signInOnTheWebSite() {
-    QTest::qWait(2000); // the start's own steps done before this player closes
-    stop();
+    stopAfterTheStart();
     test::ReferenceServer site(QStringLiteral(LYRAVO_SERVER_BIN), folder_.file(u"site.log"_s),
                                {u"--sign-in"_s, u"on"_s});
     QVERIFY(site.isRunning());
