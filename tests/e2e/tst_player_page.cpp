@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void videoPicksItsMiniLayout_data();
     void videoPicksItsMiniLayout();
     void signInOnTheWebSite();
+    void skinFromTheMenu();
 
 private:
     frmMain* start();
@@ -430,6 +432,22 @@ void TestPlayerPage::signInOnTheWebSite() {
     QTRY_COMPARE_WITH_TIMEOUT(text(page, u"toast"_s), u"Signed in as Zo\u00EB 'Q'"_s, kTimeout);
     QCOMPARE(site.logLines().filter(u"POST\t/signin.php"_s).size(), 2);
     QVERIFY(!site.logLines().join(u'\n').contains(u"s3cret"_s));
+}
+
+// The menu's blue skin: not yet installed, so the player asks, downloads it from the
+// server, installs it and reloads the page in it.
+void TestPlayerPage::skinFromTheMenu() {
+    QVERIFY(!QFileInfo::exists(folder_.file(u"skins/blue"_s)) ||
+            QDir(folder_.file(u"skins/blue"_s)).removeRecursively());
+    Page& page = main_->page();
+    dialogs_.messageAnswers = {MessageAnswer::Yes, MessageAnswer::Ok};
+    evaluate(page, u"(document.getElementById('menu-button').click(),"
+                   u"Array.from(document.querySelectorAll('#menu .menu-item'))"
+                   u".find(function(b){return b.textContent==='Blue skin'}).click())"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(main_->playerskin, u"blue"_s, kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(main_->page(), u"document.body.dataset.theme"_s), u"blue"_s,
+                              kTimeout);
+    QVERIFY(dialogs_.messageAnswers.isEmpty());
 }
 
 int main(int argc, char* argv[]) {
