@@ -247,11 +247,6 @@ std::string percentEncoded(const std::string& text) {
     return out;
 }
 
-// A cookie value carries no blanks, commas, semicolons or quotes.
-std::string cookieValue(const std::string& text) {
-    return percentEncoded(text);
-}
-
 // Only a path of this server is a place to return to after signing in, never another site.
 bool isLocalTarget(const std::string& target) {
     return target.starts_with('/') && !target.starts_with("//") &&
@@ -485,7 +480,8 @@ void addCompanionPages(httplib::Server& server) {
                             "text/html; charset=utf-8");
             return;
         }
-        res.set_header("Set-Cookie", std::string(kAccountCookie) + "=" + cookieValue(user) +
+        // Encoded, the name carries no blank, comma, semicolon or quote into the cookie.
+        res.set_header("Set-Cookie", std::string(kAccountCookie) + "=" + percentEncoded(user) +
                                          "; Path=/; HttpOnly; SameSite=Lax");
         if (isLocalTarget(back)) {
             res.status = 303;
