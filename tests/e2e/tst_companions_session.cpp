@@ -114,11 +114,8 @@ void TestCompanionsSession::initTestCase() {
     QVERIFY(QFile::link(QStringLiteral(LYRAVO_LPROTOCOL_BIN), folder_.file(u"lprotocol"_s)));
 
     real_ = std::make_unique<RealPlatform>(u"Lyravo Player"_s);
-    Platform& s = real_->services();
     // Message boxes would wait for a user; the fake answers them.
-    services_ = std::make_unique<Platform>(Platform{s.http, s.sound, dialogs_, s.shell, s.processes,
-                                                    s.createBrowser, s.downloads, s.archive,
-                                                    s.mailbox, s.registry});
+    services_ = std::make_unique<Platform>(test::withDialogs(real_->services(), dialogs_));
     forms_ = std::make_unique<Forms>(*services_);
     main_ = test::startPlayer(*forms_);
     QVERIFY2(main_, "the player page did not come up");

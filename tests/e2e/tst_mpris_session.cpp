@@ -123,10 +123,7 @@ void TestMprisSession::initTestCase() {
 
     // Wired as the player program wires them; the dialogs are fakes so nothing waits on screen.
     real_ = std::make_unique<RealPlatform>(u"Lyravo Player"_s);
-    Platform& s = real_->services();
-    services_ = std::make_unique<Platform>(Platform{s.http, s.sound, dialogs_, s.shell, s.processes,
-                                                    s.createBrowser, s.downloads, s.archive,
-                                                    s.mailbox, s.registry});
+    services_ = std::make_unique<Platform>(test::withDialogs(real_->services(), dialogs_));
     forms_ = std::make_unique<Forms>(*services_);
     controls_ = std::make_unique<MprisMediaControls>(MprisMediaControls::sessionBus(), u"lyravo"_s);
     link_ = std::make_unique<MediaControlsLink>(*forms_, *controls_);

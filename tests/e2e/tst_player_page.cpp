@@ -138,10 +138,7 @@ void TestPlayerPage::initTestCase() {
     folder_.addSkin(u"default"_s);
     folder_.write(u"My Lyravo Playlists/.keep"_s, QByteArray());
     real_ = std::make_unique<RealPlatform>(u"Lyravo Player"_s);
-    Platform& s = real_->services();
-    platform_ = std::make_unique<Platform>(Platform{s.http, s.sound, dialogs_, s.shell, s.processes,
-                                                    s.createBrowser, s.downloads, s.archive,
-                                                    s.mailbox, s.registry});
+    platform_ = std::make_unique<Platform>(test::withDialogs(real_->services(), dialogs_));
     // A real song under a name with the characters that trip up URLs.
     QVERIFY(QFile::copy(QStringLiteral(LYRAVO_STAGED_PROGRAM_DIR) + u"/media/stairs.mp3"_s,
                         music_.path() + u"/It's 100% #1 \u00E9.mp3"_s));

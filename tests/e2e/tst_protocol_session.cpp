@@ -163,10 +163,7 @@ void TestProtocolSession::handlerDrivesRunningPlayer_data() {
 void TestProtocolSession::handlerDrivesRunningPlayer() {
     if (!main_) {
         real_ = std::make_unique<RealPlatform>(u"Lyravo Player"_s);
-        Platform& s = real_->services();
-        services_ = std::make_unique<Platform>(Platform{s.http, s.sound, dialogs_, s.shell,
-                                                        s.processes, s.createBrowser, s.downloads,
-                                                        s.archive, s.mailbox, s.registry});
+        services_ = std::make_unique<Platform>(test::withDialogs(real_->services(), dialogs_));
         forms_ = std::make_unique<Forms>(*services_);
         main_ = test::startPlayer(*forms_);
         QVERIFY2(main_, "the player page did not come up");

@@ -1,6 +1,7 @@
 #include "tests/support/e2esession.h"
 
 #include "platform/page.h"
+#include "platform/platform.h"
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
@@ -16,6 +17,11 @@ frmMain* startPlayer(Forms& forms, int timeoutMs) {
     if (!QTest::qWaitFor([&] { return !main || main->isVisible(); }, timeoutMs))
         return nullptr;
     return main;
+}
+
+Platform withDialogs(Platform& real, Dialogs& dialogs) {
+    return Platform{real.http,          real.sound,     dialogs,      real.shell,   real.processes,
+                    real.createBrowser, real.downloads, real.archive, real.mailbox, real.registry};
 }
 
 QString evaluate(Page& page, const QString& expression) {
