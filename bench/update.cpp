@@ -84,7 +84,7 @@ int main(int argc, char* argv[]) {
 
         QElapsedTimer clock;
         clock.start();
-        const QString refusal = lyravo::verifyMinisign(archive, archive + u".minisig", key);
+        const QString refusal = lyravo::verifyMinisign(archive, archive + u".minisig", key).error;
         lyravo::Installation installation(a);
         const auto result = installation.install(archive);
         installation.commit();

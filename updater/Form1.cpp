@@ -7,11 +7,13 @@
 #include "updater/playerlauncher.h"
 #include "updater/signature.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace lyravo {
@@ -121,11 +123,21 @@ bool Form1::downloadAndInstall(const QString& url, bool& installed) {
     if (archive.isEmpty())
         return false;
     const QString signature = services_.downloads.downloadFile(url + kSignatureSuffix);
-    QString refusal = signature.isEmpty() ? QStringLiteral("the signature could not be downloaded")
-                                          : verifyMinisign(archive, signature, services_.publicKey);
+    // The cached file is the user's and is found again by its path at every open, so the file
+    // checked need not be the file extracted. One private copy (a folder of mode 0700) is
+    // both checked and extracted; the signature file is read once by the check.
+    const QTemporaryDir privateFolder;
+    const QString copy = privateFolder.filePath(QStringLiteral("update.zip"));
+    QString refusal;
+    if (signature.isEmpty())
+        refusal = QStringLiteral("the signature could not be downloaded");
+    else if (!privateFolder.isValid() || !QFile::copy(archive, copy))
+        refusal = QStringLiteral("the update could not be copied for its check");
+    else
+        refusal = refusalOf(copy, signature);
     Installation::Result result;
     if (refusal.isEmpty()) {
-        result = services_.installation.install(archive);
+        result = services_.installation.install(copy);
         if (result.outcome == Installation::Outcome::Refused)
             refusal = result.message;
     }
@@ -147,6 +159,13 @@ bool Form1::downloadAndInstall(const QString& url, bool& installed) {
                                      MessageIcon::Critical, kFailedTitle.toString());
     }
     return true;
+}
+
+QString Form1::refusalOf(const QString& archive, const QString& signature) const {
+    const MinisignCheck checked = verifyMinisign(archive, signature, services_.publicKey);
+    if (!checked.error.isEmpty())
+        return checked.error;
+    return versionRefusal(checked.trustedComment, services_.installedVersion);
 }
 
 void Form1::removeDownloads(const QString& url) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/programnames.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -24,6 +26,10 @@ struct UpdaterServices {
     PlayerLauncher& player;
     Installation& installation;
     QString publicKey; // minisign's public-key line, base64
+    // The version of the player in the program folder: an update must claim a newer one. The
+    // updater is built and shipped with the player, every update replacing both, so the
+    // player's version built into it is the installed player's.
+    QString installedVersion = programs::kPlayerVersion.toString();
     // How long the new player may take until its first page has loaded.
     std::chrono::milliseconds readyTimeout{90'000};
     // How often the new player is looked at meanwhile.
@@ -41,10 +47,10 @@ inline constexpr QStringView kRolledBackText =
 
 // The updater's only window: a progress animation while the update runs, once, with the
 // command line as the archive's URL. The archive and its signature are downloaded, the
-// signature checked, the archive installed and the player started again; the window is gone
-// once the player has been started, and the new player is watched until its first page has
-// loaded, or else the previous version is put back. finished() tells that nothing is left to
-// do: the program may end.
+// signature and the version the archive claims checked, the archive installed and the player
+// started again; the window is gone once the player has been started, and the new player is
+// watched until its first page has loaded, or else the previous version is put back.
+// finished() tells that nothing is left to do: the program may end.
 class Form1 final : public QWidget {
     Q_OBJECT
 public:
@@ -68,6 +74,8 @@ private:
     void runUpdate(const QString& url);
     // Downloads, checks and installs; false when the failure path is to run.
     bool downloadAndInstall(const QString& url, bool& installed);
+    // Why the archive may not be installed; empty when it is signed, intact and newer.
+    QString refusalOf(const QString& archive, const QString& signature) const;
     void removeDownloads(const QString& url);
     void failurePath();
     void startPlayer(bool watchIt);

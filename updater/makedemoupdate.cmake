@@ -24,8 +24,10 @@ file(REMOVE_RECURSE ${work})
 if(NOT zipped EQUAL 0)
     message(FATAL_ERROR "the demo update could not be zipped")
 endif()
+# The trusted comment names the update's version: the updater installs only a version newer
+# than the built player's (programs::kPlayerVersion, "2.00").
 execute_process(COMMAND ${MINISIGN} -S -s ${SECRET_KEY} -m ${OUTPUT}
-                        -t "Lyravo 2.10 demo update"
+                        -t "version:2.10"
                 OUTPUT_QUIET RESULT_VARIABLE signed)
 if(NOT signed EQUAL 0)
     message(FATAL_ERROR "the demo update could not be signed")

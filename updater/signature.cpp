@@ -1,7 +1,9 @@
 #include "updater/signature.h"
 
+#include "common/versionorder.h"
+#include "updater/minisignformat.h"
+
 #include <QByteArray>
-#include <QByteArrayList>
 #include <QFile>
 
 #include <sodium.h>
@@ -11,79 +13,13 @@
 namespace lyravo {
 namespace {
 
-constexpr qsizetype kKeyIdSize = 8;
-constexpr qsizetype kKindSize = 2;
-constexpr qsizetype kPublicKeyLineSize = kKindSize + kKeyIdSize + crypto_sign_PUBLICKEYBYTES;
-constexpr qsizetype kSignatureLineSize = kKindSize + kKeyIdSize + crypto_sign_BYTES;
+static_assert(minisign::kPublicKeySize == crypto_sign_PUBLICKEYBYTES);
+static_assert(minisign::kSignatureSize == crypto_sign_BYTES);
+
 constexpr qsizetype kHashSize = crypto_generichash_BYTES_MAX; // BLAKE2b-512
 // A signature file is four short lines; anything much longer is not one.
 constexpr qint64 kLargestSignatureFile = 64 * 1024;
 constexpr qint64 kReadBlock = 1024 * 1024;
-constexpr char kTrustedPrefix[] = "trusted comment: ";
-
-struct PublicKey {
-    QByteArray keyId;
-    QByteArray key;
-};
-
-struct Signature {
-    QByteArray kind; // "Ed" or "ED"
-    QByteArray keyId;
-    QByteArray signature;
-    QByteArray trustedComment;
-    QByteArray globalSignature;
-};
-
-// Strict base64: a decoding that drops or tolerates anything is not the text that was signed.
-std::optional<QByteArray> decodeBase64(const QByteArray& text) {
-    const auto decoded =
-        QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return *decoded;
-}
-
-std::optional<PublicKey> parsePublicKey(const QString& text) {
-    const std::optional<QByteArray> bytes = decodeBase64(text.trimmed().toLatin1());
-    if (!bytes || bytes->size() != kPublicKeyLineSize || !bytes->startsWith("Ed"))
-        return std::nullopt;
-    return PublicKey{bytes->mid(kKindSize, kKeyIdSize), bytes->mid(kKindSize + kKeyIdSize)};
-}
-
-QByteArray withoutCarriageReturn(QByteArray line) {
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return line;
-}
-
-std::optional<Signature> parseSignature(const QByteArray& file) {
-    QByteArrayList lines = file.split('\n');
-    if (lines.size() < 4)
-        return std::nullopt;
-    for (QByteArray& line : lines)
-        line = withoutCarriageReturn(line);
-    // Anything after the fourth line may only be the final line break.
-    for (qsizetype i = 4; i < lines.size(); ++i) {
-        if (!lines[i].isEmpty())
-            return std::nullopt;
-    }
-    if (!lines[0].startsWith("untrusted comment: ") || !lines[2].startsWith(kTrustedPrefix))
-        return std::nullopt;
-    const std::optional<QByteArray> line = decodeBase64(lines[1]);
-    const std::optional<QByteArray> global = decodeBase64(lines[3]);
-    if (!line || line->size() != kSignatureLineSize || !global ||
-        global->size() != crypto_sign_BYTES)
-        return std::nullopt;
-    Signature signature;
-    signature.kind = line->first(kKindSize);
-    signature.keyId = line->mid(kKindSize, kKeyIdSize);
-    signature.signature = line->mid(kKindSize + kKeyIdSize);
-    signature.trustedComment = lines[2].mid(qsizetype(sizeof kTrustedPrefix) - 1);
-    signature.globalSignature = *global;
-    if (signature.kind != "Ed" && signature.kind != "ED")
-        return std::nullopt;
-    return signature;
-}
 
 const unsigned char* bytes(const QByteArray& data) {
     return reinterpret_cast<const unsigned char*>(data.constData());
@@ -112,11 +48,11 @@ std::optional<QByteArray> hashFile(QFile& file) {
 }
 
 // The signed message: the file itself ("Ed") or its hash ("ED").
-std::optional<QByteArray> signedMessage(const QString& path, const QByteArray& kind) {
+std::optional<QByteArray> signedMessage(const QString& path, const QByteArray& algorithm) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    if (kind == "ED")
+    if (algorithm == "ED")
         return hashFile(file);
     QByteArray whole = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -131,29 +67,44 @@ std::optional<QByteArray> readSignatureFile(const QString& path) {
     return file.readAll();
 }
 
+MinisignCheck refused(const char16_t* why) {
+    return {QString::fromUtf16(why), {}};
+}
+
 } // namespace
 
-QString verifyMinisign(const QString& filePath, const QString& signaturePath,
-                       const QString& publicKey) {
+MinisignCheck verifyMinisign(const QString& filePath, const QString& signaturePath,
+                             const QString& publicKey) {
     if (sodium_init() < 0)
-        return QStringLiteral("The signature check could not be started.");
-    const std::optional<PublicKey> key = parsePublicKey(publicKey);
+        return refused(u"The signature check could not be started.");
+    const std::optional<minisign::PublicKey> key = minisign::parsePublicKey(publicKey.toLatin1());
     if (!key)
-        return QStringLiteral("No valid update key is set in the installation settings.");
+        return refused(u"No valid update key is set in the installation settings.");
     const std::optional<QByteArray> text = readSignatureFile(signaturePath);
-    const std::optional<Signature> signature = text ? parseSignature(*text) : std::nullopt;
+    const std::optional<minisign::Signature> signature =
+        text ? minisign::parseSignature(*text) : std::nullopt;
     if (!signature)
-        return QStringLiteral("The update's signature is missing or damaged.");
+        return refused(u"The update's signature is missing or damaged.");
     if (signature->keyId != key->keyId)
-        return QStringLiteral("The update is signed with another key.");
-    const std::optional<QByteArray> message = signedMessage(filePath, signature->kind);
+        return refused(u"The update is signed with another key.");
+    const std::optional<QByteArray> message = signedMessage(filePath, signature->algorithm);
     if (!message)
-        return QStringLiteral("The update could not be read.");
+        return refused(u"The update could not be read.");
     if (!verifyDetached(signature->signature, *message, key->key))
-        return QStringLiteral("The update does not match its signature.");
+        return refused(u"The update does not match its signature.");
     if (!verifyDetached(signature->globalSignature,
                         signature->signature + signature->trustedComment, key->key))
-        return QStringLiteral("The update's trusted comment does not match its signature.");
+        return refused(u"The update's trusted comment does not match its signature.");
+    return {QString(), signature->trustedComment};
+}
+
+QString versionRefusal(QByteArrayView trustedComment, const QString& installedVersion) {
+    const std::optional<QString> version = minisign::versionField(trustedComment);
+    if (!version)
+        return QStringLiteral("The update does not say which version it is.");
+    if (!isNewerVersion(*version, installedVersion))
+        return QStringLiteral("The update's version %1 is not newer than the installed %2.")
+            .arg(*version, installedVersion);
     return {};
 }
 

@@ -1,20 +1,26 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace lyravo {
 
-// Checks a detached minisign signature (Ed25519) of a file against a minisign public key.
-//
-// The key is the base64 line of a minisign public-key file: "Ed", an 8-byte key id and the
-// 32-byte key. A signature file has four lines: an untrusted comment, the base64 signature
-// line ("Ed" for a signature of the file itself or "ED" for one of its BLAKE2b-512 hash, the
-// key id, 64 bytes of signature), the trusted comment ("trusted comment: " and its text), and
-// the base64 signature of the file's signature followed by that text.
-//
-// Empty when the file is signed by the key and the trusted comment is intact; otherwise why
-// not, for the user.
-QString verifyMinisign(const QString& filePath, const QString& signaturePath,
-                       const QString& publicKey);
+// What the check of a signature found.
+struct MinisignCheck {
+    QString error; // empty when the file is signed by the key; else why not, for the user
+    QByteArray trustedComment; // the signed trusted comment; set only when error is empty
+};
+
+// Checks a detached minisign signature (Ed25519) of a file against a minisign public key:
+// the base64 line of a minisign public-key file. The formats are minisignformat.h's. The
+// signature file is read once, so the trusted comment handed back is the one that was checked.
+MinisignCheck verifyMinisign(const QString& filePath, const QString& signaturePath,
+                             const QString& publicKey);
+
+// Why an update whose checked trusted comment is this may not replace the installed version:
+// its "version:" field is missing or does not sort after installedVersion (isNewerVersion, the
+// player's own rule). Empty when the update is newer.
+QString versionRefusal(QByteArrayView trustedComment, const QString& installedVersion);
 
 } // namespace lyravo

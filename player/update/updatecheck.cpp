@@ -12,9 +12,6 @@
 #include "player/startup/frmMain.h"
 #include "player/windows/Form3.h"
 
-#include <QCollator>
-#include <QLocale>
-
 namespace lyravo {
 namespace {
 
@@ -46,12 +43,6 @@ bool askAndUpdate(frmMain& main) {
 }
 
 } // namespace
-
-bool isNewerVersion(const QString& serverText, const QString& version) {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator.compare(serverText, version) > 0;
-}
 
 UpdateCheckResult runAutomaticUpdateCheck(frmMain& main) {
     UpdateCheckResult result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/versionorder.h" // isNewerVersion: whether a server's version text is newer
+
 #include <QString>
 #include <QStringView>
 
@@ -16,11 +18,6 @@ inline constexpr QStringView kUpdateArchivePath = u"/v2/upgrade.zip";
 
 inline constexpr QStringView kUpdateQuestion = u"A new version is available. Update now?";
 inline constexpr QStringView kLatestVersionNotice = u"You are using the latest version!";
-
-// True when the server's version text sorts after the player's version: a textual
-// comparison under the user's locale without regard to case, not a numeric one ("2.10" is
-// newer than "2.00", "10.00" is not). The text is taken whole, line breaks and all.
-bool isNewerVersion(const QString& serverText, const QString& version);
 
 // What the automatic check leaves for the end of page initialisation.
 struct UpdateCheckResult {

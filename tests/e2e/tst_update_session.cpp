@@ -76,6 +76,16 @@ void copyFolder(const QString& from, const QString& to) {
     }
 }
 
+// Signs the archive with the build's demo key, its trusted comment claiming the version.
+bool signWithDemoKey(const QString& archive, const QString& version) {
+    QProcess minisign;
+    minisign.setStandardOutputFile(QProcess::nullDevice());
+    minisign.start(QStringLiteral(LYRAVO_MINISIGN),
+                   {u"-S"_s, u"-s"_s, QStringLiteral(LYRAVO_UPDATE_SECRET_KEY_FILE), u"-m"_s,
+                    archive, u"-t"_s, u"version:"_s + version});
+    return minisign.waitForFinished(30000) && minisign.exitCode() == 0;
+}
+
 // The real player, with every process it started remembered so the test can end them.
 class RecordingLauncher final : public PlayerLauncher {
 public:
@@ -105,7 +115,7 @@ private:
     ProcessPlayerLauncher real_;
 };
 
-enum class Update { Good, Tampered, BrokenPlayer };
+enum class Update { Good, Tampered, BrokenPlayer, Older };
 
 } // namespace
 
@@ -134,6 +144,8 @@ void TestUpdateSession::update_data() {
     QTest::addColumn<Update>("kind");
     QTest::newRow("installed, player started") << Update::Good;
     QTest::newRow("tampered archive refused") << Update::Tampered;
+    // Correctly signed, but older than the installed 2.00: a replay of an earlier release.
+    QTest::newRow("older signed archive refused") << Update::Older;
     QTest::newRow("new player fails, rolled back") << Update::BrokenPlayer;
 }
 
@@ -163,12 +175,8 @@ void TestUpdateSession::update() {
                                   {u"install.ini"_s, ZipEntry::File, "; 2.10\r\n" + installIni},
                                   {u"release-notes.txt"_s, ZipEntry::File, "Lyravo 2.10\r\n"}});
     QVERIFY(writeAll(updates + u"/upgrade.zip"_s, zip));
-    QProcess minisign;
-    minisign.setStandardOutputFile(QProcess::nullDevice());
-    minisign.start(QStringLiteral(LYRAVO_MINISIGN),
-                   {u"-S"_s, u"-s"_s, QStringLiteral(LYRAVO_UPDATE_SECRET_KEY_FILE), u"-m"_s,
-                    updates + u"/upgrade.zip"_s});
-    QVERIFY(minisign.waitForFinished(30000) && minisign.exitCode() == 0);
+    QVERIFY(signWithDemoKey(updates + u"/upgrade.zip"_s,
+                            kind == Update::Older ? u"1.90"_s : u"2.10"_s));
     if (kind == Update::Tampered) {
         zip[zip.size() / 2] = char(zip[zip.size() / 2] ^ 0x20);
         QVERIFY(writeAll(updates + u"/upgrade.zip"_s, zip));
@@ -243,9 +251,7 @@ void TestUpdateSession::playerHandsOverToTheUpdater() {
                      {u"install.ini"_s, ZipEntry::File, "; 2.10\r\n" + installIni},
                      {u"release-notes.txt"_s, ZipEntry::File, "Lyravo 2.10\r\n"}});
     QVERIFY(writeAll(updates + u"/upgrade.zip"_s, zip));
-    QVERIFY(QProcess::execute(QStringLiteral(LYRAVO_MINISIGN),
-                              {u"-S"_s, u"-s"_s, QStringLiteral(LYRAVO_UPDATE_SECRET_KEY_FILE),
-                               u"-m"_s, updates + u"/upgrade.zip"_s}) == 0);
+    QVERIFY(signWithDemoKey(updates + u"/upgrade.zip"_s, u"2.10"_s));
 
     QProcess player;
     player.setStandardOutputFile(QProcess::nullDevice());

@@ -1,5 +1,7 @@
-// Signatures made by the minisign tool, checked by the updater's own verification.
+// Signatures made by the minisign tool, checked by the updater's own verification, and the
+// version an update claims in its trusted comment.
 
+#include "updater/minisignformat.h"
 #include "updater/signature.h"
 
 #include <QFile>
@@ -45,6 +47,12 @@ private Q_SLOTS:
     void initTestCase();
     void verifies_data();
     void verifies();
+    void readsSignatureFile_data();
+    void readsSignatureFile();
+    void versionField_data();
+    void versionField();
+    void refusesAllButNewer_data();
+    void refusesAllButNewer();
 
 private:
     QString file(const QString& name) const { return dir_.filePath(name); }
@@ -135,8 +143,113 @@ void TestSignature::verifies() {
     QFETCH(QString, key);
     QFETCH(bool, good);
     const QString keyLine = key == u"key"_s ? key_ : key == u"other"_s ? otherKey_ : key;
-    const QString result = verifyMinisign(file(message), file(signature + u".minisig"_s), keyLine);
-    QVERIFY2(result.isEmpty() == good, qPrintable(result));
+    const MinisignCheck result =
+        verifyMinisign(file(message), file(signature + u".minisig"_s), keyLine);
+    QVERIFY2(result.error.isEmpty() == good, qPrintable(result.error));
+    // The trusted comment is handed on only when it was checked.
+    QCOMPARE(result.trustedComment, good ? QByteArray("Lyravo 2.10") : QByteArray());
+}
+
+// The parts of a signature file as minisign writes it, and texts that only look like one.
+void TestSignature::readsSignatureFile_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("read");
+    const QByteArray written = readAll(file(u"prehashed.minisig"_s));
+    QByteArrayList lines = written.split('\n');
+    const auto with = [&lines](int index, const QByteArray& line) {
+        QByteArrayList changed = lines;
+        changed[index] = line;
+        return changed.join('\n');
+    };
+    QTest::newRow("as written") << written << true;
+    QTest::newRow("CR LF line ends") << QByteArray(written).replace("\n", "\r\n") << true;
+    QTest::newRow("no final line break") << written.trimmed() << true;
+    QTest::newRow("a fifth line") << written + "more\n" << false;
+    QTest::newRow("three lines") << lines.mid(0, 3).join('\n') << false;
+    QTest::newRow("no untrusted comment") << with(0, "comment: x") << false;
+    QTest::newRow("no trusted comment") << with(2, "Lyravo 2.10") << false;
+    QByteArray unknown = QByteArray::fromBase64(lines[1]);
+    unknown[1] = 'x';
+    QTest::newRow("unknown algorithm") << with(1, unknown.toBase64()) << false;
+    QTest::newRow("global signature short")
+        << with(3, QByteArray::fromBase64(lines[3]).chopped(1).toBase64()) << false;
+}
+
+void TestSignature::readsSignatureFile() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, read);
+    const std::optional<minisign::Signature> signature = minisign::parseSignature(text);
+    QCOMPARE(signature.has_value(), read);
+    if (!read)
+        return;
+    QCOMPARE(signature->algorithm, QByteArray("ED"));
+    QCOMPARE(signature->trustedComment, QByteArray("Lyravo 2.10"));
+    QCOMPARE(signature->signature.size(), minisign::kSignatureSize);
+    QCOMPARE(signature->globalSignature.size(), minisign::kSignatureSize);
+    QCOMPARE(signature->keyId, minisign::parsePublicKey(key_.toLatin1())->keyId);
+}
+
+void TestSignature::versionField_data() {
+    QTest::addColumn<QByteArray>("comment");
+    QTest::addColumn<QString>("version"); // null: none
+    QTest::newRow("the field alone") << QByteArray("version:2.10") << u"2.10"_s;
+    QTest::newRow("after minisign's fields")
+        << QByteArray("timestamp:1700000000\tfile:upgrade.zip\thashed\tversion:2.10") << u"2.10"_s;
+    QTest::newRow("in the middle")
+        << QByteArray("timestamp:1700000000\tversion:2.10\tfile:upgrade.zip") << u"2.10"_s;
+    QTest::newRow("value kept whole") << QByteArray("version:2.10 beta") << u"2.10 beta"_s;
+    QTest::newRow("UTF-8 value") << QByteArray("version:2.10\xc3\xa9") << u"2.10\u00e9"_s;
+    QTest::newRow("minisign's fields only")
+        << QByteArray("timestamp:1700000000\tfile:upgrade.zip\thashed") << QString();
+    QTest::newRow("empty comment") << QByteArray() << QString();
+    QTest::newRow("empty value") << QByteArray("version:\tfile:upgrade.zip") << QString();
+    QTest::newRow("no colon") << QByteArray("version 2.10") << QString();
+    QTest::newRow("name in capitals") << QByteArray("Version:2.10") << QString();
+    QTest::newRow("inside another field") << QByteArray("file:version:2.10") << QString();
+    QTest::newRow("space-separated") << QByteArray("hashed version:2.10") << QString();
+    QTest::newRow("given twice") << QByteArray("version:2.10\tversion:1.00") << QString();
+}
+
+void TestSignature::versionField() {
+    QFETCH(QByteArray, comment);
+    QFETCH(QString, version);
+    const std::optional<QString> found = minisign::versionField(comment);
+    QCOMPARE(found.has_value(), !version.isNull());
+    if (found)
+        QCOMPARE(*found, version);
+}
+
+// Only a version that sorts after the installed one, by the player's own comparison, passes.
+void TestSignature::refusesAllButNewer_data() {
+    QTest::addColumn<QByteArray>("comment");
+    QTest::addColumn<QString>("installed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("present and newer") << QByteArray("version:2.10") << u"2.00"_s << true;
+    QTest::newRow("equal") << QByteArray("version:2.00") << u"2.00"_s << false;
+    QTest::newRow("older") << QByteArray("version:1.99") << u"2.00"_s << false;
+    QTest::newRow("textual: 10.00 is older") << QByteArray("version:10.00") << u"2.00"_s << false;
+    QTest::newRow("missing") << QByteArray("timestamp:1700000000\tfile:upgrade.zip\thashed")
+                             << u"2.00"_s << false;
+    QTest::newRow("malformed") << QByteArray("version=2.10") << u"2.00"_s << false;
+    QTest::newRow("several fields, newer")
+        << QByteArray("timestamp:1700000000\tfile:upgrade.zip\thashed\tversion:2.10") << u"2.00"_s
+        << true;
+    QTest::newRow("field in the middle, newer")
+        << QByteArray("timestamp:1700000000\tversion:2.10\tfile:upgrade.zip") << u"2.00"_s << true;
+    QTest::newRow("field in the middle, older")
+        << QByteArray("timestamp:1700000000\tversion:1.99\tfile:upgrade.zip") << u"2.00"_s << false;
+    QTest::newRow("\"version:\" empty") << QByteArray("version:") << u"2.00"_s << false;
+    QTest::newRow("case: equal but for case") << QByteArray("version:2.00A") << u"2.00a"_s << false;
+    // By code points "B" sorts before "a"; without regard to case it sorts after.
+    QTest::newRow("case: newer but for case") << QByteArray("version:2.00B") << u"2.00a"_s << true;
+}
+
+void TestSignature::refusesAllButNewer() {
+    QFETCH(QByteArray, comment);
+    QFETCH(QString, installed);
+    QFETCH(bool, accepted);
+    const QString refusal = versionRefusal(comment, installed);
+    QVERIFY2(refusal.isEmpty() == accepted, qPrintable(refusal));
 }
 
 QTEST_GUILESS_MAIN(TestSignature)

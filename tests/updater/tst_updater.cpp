@@ -85,10 +85,35 @@ enum class Scenario {
     SignedByAnotherKey,
     NoKeyInstalled,
     HostileArchive,
+    OlderVersion,
+    SameVersion,
+    TextuallyOlderVersion,
+    NoVersion,
     Installed,
     NewPlayerEnds,
     NewPlayerNeverReady,
 };
+
+// The archive the server offers: each signed with the installation's key and claiming 2.10
+// unless the scenario says otherwise.
+QString archiveOf(Scenario scenario) {
+    switch (scenario) {
+    case Scenario::HostileArchive:
+        return u"hostile"_s;
+    case Scenario::SignedByAnotherKey:
+        return u"other"_s;
+    case Scenario::OlderVersion:
+        return u"older"_s;
+    case Scenario::SameVersion:
+        return u"same"_s;
+    case Scenario::TextuallyOlderVersion:
+        return u"textual"_s;
+    case Scenario::NoVersion:
+        return u"unversioned"_s;
+    default:
+        return u"good"_s;
+    }
+}
 
 } // namespace
 
@@ -106,6 +131,7 @@ private Q_SLOTS:
 private:
     QString file(const QString& name) const { return dir_.filePath(name); }
     QString keyLine(const QString& name) const;
+    void sign(const QString& zip, const QString& key, const QString& comment);
 
     QTemporaryDir dir_;
 };
@@ -125,11 +151,27 @@ void TestUpdater::initTestCase() {
                                             {u"notes.txt"_s, ZipEntry::File, "new file"}}));
     write(file(u"hostile.zip"_s), test::zipOf({{u"lyravo"_s, ZipEntry::File, "new player"},
                                                {u"../escaped"_s, ZipEntry::File, "x"}}));
+    // The good archive again under other trusted comments; the installed player is "2.00".
+    const QList<std::pair<QString, QString>> versions{{u"older"_s, u"version:1.99"_s},
+                                                      {u"same"_s, u"version:2.00"_s},
+                                                      {u"textual"_s, u"version:10.00"_s}};
+    for (const auto& [zip, comment] : versions)
+        QVERIFY(QFile::copy(file(u"good.zip"_s), file(zip + u".zip"_s)));
+    QVERIFY(QFile::copy(file(u"good.zip"_s), file(u"unversioned.zip"_s)));
+    QVERIFY(QFile::copy(file(u"good.zip"_s), file(u"other.zip"_s)));
     for (const QString& zip : {u"good"_s, u"hostile"_s})
-        QVERIFY(
-            runMinisign({u"-S"_s, u"-s"_s, file(u"key.sec"_s), u"-m"_s, file(zip + u".zip"_s)}));
-    QFile::copy(file(u"good.zip"_s), file(u"other.zip"_s));
-    QVERIFY(runMinisign({u"-S"_s, u"-s"_s, file(u"other.sec"_s), u"-m"_s, file(u"other.zip"_s)}));
+        sign(zip, u"key"_s, u"version:2.10"_s);
+    for (const auto& [zip, comment] : versions)
+        sign(zip, u"key"_s, comment);
+    sign(u"other"_s, u"other"_s, u"version:2.10"_s);
+    // minisign's own trusted comment: "timestamp:...\tfile:unversioned.zip\thashed".
+    QVERIFY(
+        runMinisign({u"-S"_s, u"-s"_s, file(u"key.sec"_s), u"-m"_s, file(u"unversioned.zip"_s)}));
+}
+
+void TestUpdater::sign(const QString& zip, const QString& key, const QString& comment) {
+    QVERIFY(runMinisign({u"-S"_s, u"-s"_s, file(key + u".sec"_s), u"-m"_s, file(zip + u".zip"_s),
+                         u"-t"_s, comment}));
 }
 
 void TestUpdater::barAndLabelFollowTheTimers() {
@@ -215,6 +257,10 @@ void TestUpdater::update_data() {
     QTest::newRow("signed by another key") << Scenario::SignedByAnotherKey;
     QTest::newRow("no key installed") << Scenario::NoKeyInstalled;
     QTest::newRow("hostile archive") << Scenario::HostileArchive;
+    QTest::newRow("older version refused") << Scenario::OlderVersion;
+    QTest::newRow("same version refused") << Scenario::SameVersion;
+    QTest::newRow("10.00 sorts before 2.00, refused") << Scenario::TextuallyOlderVersion;
+    QTest::newRow("no version field refused") << Scenario::NoVersion;
     QTest::newRow("installed") << Scenario::Installed;
     QTest::newRow("new player ends") << Scenario::NewPlayerEnds;
     QTest::newRow("new player never ready") << Scenario::NewPlayerNeverReady;
@@ -228,9 +274,7 @@ void TestUpdater::update() {
     const QStringList before = listing(program.path());
 
     test::FakeDownloads downloads;
-    const QString zip = scenario == Scenario::HostileArchive       ? u"hostile"_s
-                        : scenario == Scenario::SignedByAnotherKey ? u"other"_s
-                                                                   : u"good"_s;
+    const QString zip = archiveOf(scenario);
     if (scenario != Scenario::DownloadFails)
         downloads.answers.insert(kUrl, file(zip + u".zip"_s));
     if (scenario != Scenario::SignatureMissing && scenario != Scenario::DownloadFails)
