@@ -2,6 +2,8 @@
 
 #include "common/textcodec.h"
 
+#include <QUrl>
+
 namespace lyravo {
 namespace {
 
@@ -74,6 +76,22 @@ bool isBelowBaseUrl(QStringView url, QStringView base) {
         return true;
     const QChar next = url.at(base.size());
     return next == u'/' || next == u'?' || next == u'#';
+}
+
+QString urlOrigin(QStringView url) {
+    const QUrl parsed(url.toString());
+    const QString scheme = parsed.scheme().toLower();
+    const int defaultPort = scheme == u"http" ? 80 : scheme == u"https" ? 443 : -1;
+    if (defaultPort < 0 || parsed.host().isEmpty())
+        return {};
+    QString host = parsed.host(QUrl::FullyEncoded).toLower();
+    if (host.contains(u':')) // an IPv6 address keeps its brackets, as in the address
+        host = u'[' + host + u']';
+    QString origin = scheme + u"://" + host;
+    const int port = parsed.port(defaultPort);
+    if (port != defaultPort)
+        origin += u':' + QString::number(port);
+    return origin;
 }
 
 } // namespace lyravo

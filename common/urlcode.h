@@ -20,4 +20,9 @@ QString URLDecode(QStringView text);
 // not count as the beginning of "http://a.org.example.net/". An empty base matches nothing.
 bool isBelowBaseUrl(QStringView url, QStringView base);
 
+// The origin of a web address as a document of it reports it in `location.origin`: scheme and
+// host in lower case and the port unless it is the scheme's own ("http://127.0.0.1:8470",
+// "https://lyravo.com"). Empty for anything that is not a web address with a host.
+QString urlOrigin(QStringView url);
+
 } // namespace lyravo

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace lyravo {
 
 struct FieldName {
@@ -36,6 +38,36 @@ public:
     virtual void clickField(const QString& form, const QString& field) = 0;
     virtual QString title() = 0;
     virtual QString bodyHtml() = 0;
+
+    // While an origin is required, every call above that reaches into the document (scripts,
+    // field reads, writes and clicks, the body) runs only in a document whose `location.origin` is
+    // that text: any other document runs nothing, changes nothing and answers empty. The document
+    // itself checks it as the call runs, so a navigation between the host's last look at the
+    // address and the call cannot hand a foreign document what was meant for the player's own. Set
+    // it through PageOrigin.
+    const std::optional<QString>& requiredOrigin() const { return requiredOrigin_; }
+
+private:
+    friend class PageOrigin;
+    std::optional<QString> requiredOrigin_;
+};
+
+// Requires an origin of the page's document for the calls made while it lives. An empty
+// origin (a base that is no web address) is one that no document has.
+class PageOrigin {
+public:
+    PageOrigin(Page& page, const QString& origin)
+        : page_(page)
+        , previous_(page.requiredOrigin_) {
+        page.requiredOrigin_ = origin;
+    }
+    ~PageOrigin() { page_.requiredOrigin_ = previous_; }
+    PageOrigin(const PageOrigin&) = delete;
+    PageOrigin& operator=(const PageOrigin&) = delete;
+
+private:
+    Page& page_;
+    std::optional<QString> previous_;
 };
 
 } // namespace lyravo

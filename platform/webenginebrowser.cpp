@@ -80,7 +80,17 @@ WebEnginePage::WebEnginePage(HostedPage& page)
     : page_(page) {}
 
 void WebEnginePage::runScript(const QString& script) {
-    page_.runJavaScript(script);
+    page_.runJavaScript(guarded(script));
+}
+
+// `location` and its `origin` cannot be redefined by the document's own script, and a strict
+// comparison calls nothing the document could replace. A foreign document throws before
+// the call: reads answer nothing, and nothing else runs.
+QString WebEnginePage::guarded(const QString& script) const {
+    const std::optional<QString>& origin = requiredOrigin();
+    if (!origin)
+        return script;
+    return u"if(location.origin!==" + scriptString(*origin) + u")throw 0;" + script;
 }
 
 QVariant WebEnginePage::evaluate(const QString& expression) {
@@ -91,7 +101,7 @@ QVariant WebEnginePage::evaluate(const QString& expression) {
     auto answer = std::make_shared<std::optional<QVariant>>();
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
-    page_.runJavaScript(expression, [answer, waiting](const QVariant& value) {
+    page_.runJavaScript(guarded(expression), [answer, waiting](const QVariant& value) {
         *answer = value;
         if (waiting)
             waiting->quit();

@@ -35,6 +35,8 @@ public:
 
 private:
     QVariant evaluate(const QString& expression);
+    // The script with the check of the required origin in front, when one is required.
+    QString guarded(const QString& script) const;
 
     HostedPage& page_;
 };

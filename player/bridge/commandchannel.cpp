@@ -1,9 +1,11 @@
 #include "player/bridge/commandchannel.h"
 
 #include "common/programnames.h"
+#include "common/urlcode.h"
 #include "platform/dialogs.h"
 #include "platform/page.h"
 #include "platform/platform.h"
+#include "player/bridge/documentguard.h"
 #include "player/bridge/pagefields.h"
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
@@ -38,10 +40,9 @@ void CommandChannel::tick() {
         return;
     const QScopedValueRollback guard(ticking_, true);
     // Both fields in one round trip to the page: the phrase is looked at first.
-    const QStringList values =
-        main_.page().readFields({{kPhraseForm, kPhrase}, {kPlayerForm, kCommand}});
+    const QStringList values = readOwnFields({{kPhraseForm, kPhrase}, {kPlayerForm, kCommand}});
     // The timer stops while a read waits when the page is being left or the player closes.
-    if (!main_.Timer1->isActive())
+    if (!main_.Timer1->isActive() || values.isEmpty())
         return;
     if (handlePhrase(values.at(0)))
         return;
@@ -59,6 +60,7 @@ bool CommandChannel::handlePhrase(const QString& tags) {
     if (!(console || praise))
         return false;
     main_.Timer1->stop();
+    const quint64 navigations = main_.navigationCount();
     if (console)
         main_.forms().console().show();
     else
@@ -66,7 +68,7 @@ bool CommandChannel::handlePhrase(const QString& tags) {
                                             MessageButtons::Ok, MessageIcon::None,
                                             programs::kPlayerTitle.toString());
     main_.page().writeField(kPhraseForm, kPhrase, QString());
-    main_.Timer1->start();
+    restartAfter(navigations);
     return true;
 }
 
@@ -74,14 +76,29 @@ bool CommandChannel::handlePhrase(const QString& tags) {
 // dialog; "detect" is emptied to tell the page that its command has been taken.
 void CommandChannel::run(const Command& command) {
     main_.Timer1->stop();
+    const quint64 navigations = main_.navigationCount();
     const QString argument = command.argument == CommandArgument::Transmit
-                                 ? main_.page().readField(kPlayerForm, kArgument)
+                                 ? readOwnFields({{kPlayerForm, kArgument}}).value(0)
                                  : QString();
     command.run(main_, argument);
     if (command.frame == CommandFrame::Unframed)
         return;
     main_.page().writeField(kPlayerForm, kCommand, QString());
-    if (!main_.isUnloaded())
+    restartAfter(navigations);
+}
+
+// Empty when the shown document is not the player server's; the document checks its origin
+// again as it answers.
+QStringList CommandChannel::readOwnFields(const QList<FieldName>& fields) {
+    const QString& server = main_.installSettings().playerServer;
+    if (!showsDocumentBelow(main_.WebBrowser1(), server))
+        return {};
+    const PageOrigin origin(main_.page(), urlOrigin(server));
+    return main_.page().readFields(fields);
+}
+
+void CommandChannel::restartAfter(quint64 navigationsBefore) {
+    if (!main_.isUnloaded() && main_.navigationCount() == navigationsBefore)
         main_.Timer1->start();
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "platform/page.h"
+
 #include <span>
 
 namespace lyravo {
@@ -39,7 +41,8 @@ std::span<const Command> commandTable();
 const Command* findCommand(QStringView word);
 
 // The page's way to ask the host for services: on each tick of the main window's Timer1
-// the page's fields are read and at most one request is carried out.
+// the page's fields are read and at most one request is carried out. Only a document of the
+// player server is read: a foreign page that took over the main browser commands nothing.
 class CommandChannel {
 public:
     explicit CommandChannel(frmMain& main);
@@ -49,6 +52,11 @@ public:
 private:
     bool handlePhrase(const QString& tags);
     void run(const Command& command);
+    // Reads fields of the page only while it shows a document of the player server.
+    QStringList readOwnFields(const QList<FieldName>& fields);
+    // Starts the timer again after a handler, unless the player closes or a navigation
+    // began meanwhile: the new document's completion starts it when it is the player's.
+    void restartAfter(quint64 navigationsBefore);
 
     frmMain& main_;
     // Field reads wait in a local event loop, where the next tick may already arrive.

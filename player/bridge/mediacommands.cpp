@@ -20,8 +20,7 @@ const QString kLargeFolderQuestion =
 
 void pickMedia(frmMain& main, MediaPick mode) {
     const QStringList paths = main.platform().dialogs.openFiles(&main, mediaFileDialog());
-    for (const QString& path : paths)
-        main.mediaGrants.grantFile(path);
+    main.mediaGrants.grantFiles(paths);
     // Each call stands alone: one the page rejects does not keep the next file out.
     for (const QString& script : mediaPickScripts(mode, paths))
         main.page().runScript(script);

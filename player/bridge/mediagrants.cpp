@@ -1,9 +1,12 @@
 #include "player/bridge/mediagrants.h"
 
+#include "common/files.h"
 #include "common/urlcode.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace lyravo {
 namespace {
@@ -21,35 +24,83 @@ bool isPlainAbsolutePath(const QString& path) {
     return true;
 }
 
-bool sameOrigin(const QUrl& a, const QUrl& b) {
-    return a.isValid() && b.isValid() && !a.host().isEmpty() &&
-           a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(a.scheme() == u"https" ? 443 : 80) == b.port(b.scheme() == u"https" ? 443 : 80);
-}
-
 } // namespace
 
-void MediaGrants::grantFile(const QString& path) {
-    if (isPlainAbsolutePath(path))
-        files_.insert(path);
-}
-
-void MediaGrants::grantFileUrlsIn(QStringView text) {
+QStringList fileUrlPathsIn(QStringView text) {
     // URLEncode leaves only letters, digits, "%" and "+", so the encoded form ends at the
     // first other character.
     static const QRegularExpression encoded(QStringLiteral("file%3A%2F%2F[A-Za-z0-9%+]+"),
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression plain(QStringLiteral("file://(/[^\\t\\r\\n]+)"));
+    QStringList paths;
     for (const QRegularExpressionMatch& match : encoded.globalMatch(text)) {
         const QString url = URLDecode(match.capturedView());
         if (url.startsWith(u"file://", Qt::CaseInsensitive))
-            grantFile(url.mid(7));
+            paths.append(url.mid(7));
     }
     for (const QRegularExpressionMatch& match : plain.globalMatch(text)) {
         // A plain URL has its special characters percent-encoded, or none at all.
-        grantFile(QUrl::fromPercentEncoding(match.captured(1).toUtf8()));
+        paths.append(QUrl::fromPercentEncoding(match.captured(1).toUtf8()));
     }
+    return paths;
+}
+
+MediaGrants::MediaGrants(QString ledgerPath)
+    : ledgerPath_(std::move(ledgerPath)) {}
+
+void MediaGrants::grantFileUrlsIn(QStringView text) {
+    grantFiles(fileUrlPathsIn(text));
+}
+
+void MediaGrants::grantRecordedFileUrlsIn(QStringView text) {
+    loadLedger();
+    for (const QString& path : fileUrlPathsIn(text)) {
+        if (ledger_.contains(path))
+            files_.insert(path);
+    }
+}
+
+void MediaGrants::grantFiles(const QStringList& paths) {
+    loadLedger();
+    bool recorded = false;
+    for (const QString& path : paths) {
+        if (!isPlainAbsolutePath(path))
+            continue;
+        files_.insert(path);
+        if (!ledger_.contains(path)) {
+            ledger_.insert(path);
+            recorded = true;
+        }
+    }
+    if (recorded)
+        saveLedger();
+}
+
+// Read once, when first needed: a run that hands nothing and has no store pays nothing.
+void MediaGrants::loadLedger() {
+    if (ledgerLoaded_ || ledgerPath_.isEmpty())
+        return;
+    ledgerLoaded_ = true;
+    const std::optional<QString> text = readTextFile(ledgerPath_);
+    if (!text)
+        return;
+    for (QStringView line : QStringView(*text).split(u'\n', Qt::SkipEmptyParts)) {
+        const QString path = URLDecode(line.trimmed());
+        if (isPlainAbsolutePath(path))
+            ledger_.insert(path);
+    }
+}
+
+// Sorted, so that the file does not change its order from run to run.
+void MediaGrants::saveLedger() const {
+    if (ledgerPath_.isEmpty())
+        return;
+    QStringList paths(ledger_.begin(), ledger_.end());
+    std::sort(paths.begin(), paths.end());
+    QString text;
+    for (const QString& path : paths)
+        text += URLEncode(path) + u"\r\n";
+    writeTextFile(ledgerPath_, text);
 }
 
 void MediaGrants::grantTypedAddress(const QString& address) {
@@ -61,7 +112,8 @@ void MediaGrants::grantTypedAddress(const QString& address) {
 
 QString MediaGrants::fileFor(const QUrl& url, const QUrl& initiator,
                              const QString& playerServer) const {
-    if (!sameOrigin(initiator, QUrl(playerServer)))
+    const QString origin = urlOrigin(initiator.toString());
+    if (origin.isEmpty() || origin != urlOrigin(playerServer))
         return {};
     const QString path = url.path(QUrl::FullyDecoded);
     if (!isPlainAbsolutePath(path) || !files_.contains(path))

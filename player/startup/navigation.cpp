@@ -7,6 +7,7 @@
 #include "platform/page.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "player/bridge/documentguard.h"
 #include "player/bridge/playlists.h"
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
@@ -35,6 +36,7 @@ void frmMain::beforeNavigate(const QString& url) {
     savePlaylistStore(page());
     if (url.compare(u"about:blank", Qt::CaseInsensitive) == 0)
         return;
+    ++navigations_;
     Timer1->stop();
     const bool reload = isTrue(forms_.sLock);
     if (reload)
@@ -68,9 +70,11 @@ void frmMain::navigateError(qint64 status) {
 void frmMain::titleChange(const QString& title) {
     if (unloaded_)
         return;
+    // The account goes to the player's own page only, whichever document raised the change.
     if (!title.contains(kNoTweetTitle, Qt::CaseInsensitive) &&
         autotweet.compare(u"on", Qt::CaseInsensitive) == 0)
-        page().runScript(scriptCall(u"tweet", {twitterusername, twitterpassword}));
+        runInDocumentBelow(*browser_, install_.playerServer,
+                           scriptCall(u"tweet", {twitterusername, twitterpassword}));
     if (!title.contains(u'#')) {
         QString caption = title;
         caption.replace(QStringLiteral("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);

@@ -56,7 +56,7 @@ void frmMain::documentComplete(const QString& url) {
     forms_.sLock = QStringLiteral("true");
     Page& p = page();
     p.runScript(scriptCall(u"loadHandler"));
-    mediaGrants.grantFileUrlsIn(loadPlaylistStore(p));
+    mediaGrants.grantRecordedFileUrlsIn(loadPlaylistStore(p));
     p.runScript(scriptCall(u"defaultPlaymode"));
     Skin = playerskin;
     const UpdateCheckResult update = runAutomaticUpdateCheck(*this);
@@ -89,8 +89,11 @@ bool frmMain::isSignInPage(const QString& url) {
            isBelowBaseUrl(url, install_.webSite);
 }
 
+// The stored values go into a document of the web site only, checked by the document as
+// they are typed.
 void frmMain::signIn() {
     Page& p = page();
+    const PageOrigin origin(p, urlOrigin(install_.webSite));
     using namespace pagefields;
     p.writeField(kSignInForm, kSignIn1, siteTxt1_);
     p.writeField(kSignInForm, kSignIn2, siteTxt2_);

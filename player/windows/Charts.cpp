@@ -63,8 +63,8 @@ Charts::~Charts() = default;
 
 void Charts::load() {
     const frmMain* main = loadedMain(forms_);
-    const QString server = main ? main->installSettings().playerServer : QString();
-    browser_->navigate(server + kChartsPage, QString());
+    base_ = main ? main->installSettings().playerServer : QString();
+    browser_->navigate(base_ + kChartsPage, QString());
     placeBesideMain(*this, forms_);
     // Unlike the chat's, this timer does not wait for the page: reads before it fail quietly.
     Timer1->start();
@@ -83,7 +83,7 @@ void Charts::Timer1_Timer() {
         return;
     const QScopedValueRollback guard(ticking_, true);
     Page& page = browser_->page();
-    const CompanionRequest request = readCompanionRequest(page);
+    const CompanionRequest request = readCompanionRequest(*browser_, base_);
     // The window may have been closed while the page was asked.
     if (unloaded_ || !Timer1->isActive())
         return;

@@ -48,6 +48,7 @@ private:
 
     Forms& forms_;
     std::unique_ptr<Browser> browser_;
+    QString base_;          // the site whose pages may ask for searches and addresses
     bool ticking_ = false;  // a tick waits for the page's answer
     bool unloaded_ = false; // the window reacts to nothing any more
 };

@@ -74,8 +74,8 @@ Chat::~Chat() = default;
 
 void Chat::load() {
     const frmMain* main = loadedMain(forms_);
-    const QString site = main ? main->installSettings().webSite : QString();
-    browser_->navigate(site + kChatPage, QString());
+    base_ = main ? main->installSettings().webSite : QString();
+    browser_->navigate(base_ + kChatPage, QString());
     placeBesideMain(*this, forms_);
 }
 
@@ -100,7 +100,7 @@ void Chat::Timer1_Timer() {
         return;
     const QScopedValueRollback guard(ticking_, true);
     Page& page = browser_->page();
-    const CompanionRequest request = readCompanionRequest(page);
+    const CompanionRequest request = readCompanionRequest(*browser_, base_);
     // The window may have been closed while the page was asked.
     if (unloaded_ || !Timer1->isActive())
         return;

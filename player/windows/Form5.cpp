@@ -7,6 +7,7 @@
 #include "platform/page.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
+#include "player/bridge/documentguard.h"
 #include "player/forms.h"
 #include "player/protocol/foreground.h"
 #include "player/startup/frmMain.h"
@@ -76,7 +77,8 @@ void Form5::Command1_Click() {
         return;
     }
     if (frmMain* main = loadedMain(forms_))
-        main->page().runScript(scriptCall(u"loginPlayer", {Text1->text(), Text3->text()}));
+        runInDocumentBelow(main->WebBrowser1(), main->installSettings().playerServer,
+                           scriptCall(u"loginPlayer", {Text1->text(), Text3->text()}));
     forms_.unload(this);
 }
 

@@ -3,12 +3,14 @@
 #include "common/programnames.h"
 #include "common/taskbar.h"
 #include "common/twips.h"
+#include "common/urlcode.h"
 #include "common/windowdrag.h"
 #include "common/windowshape.h"
 #include "platform/browser.h"
 #include "platform/dialogs.h"
 #include "platform/page.h"
 #include "platform/platform.h"
+#include "player/bridge/documentguard.h"
 #include "player/bridge/pagefields.h"
 #include "player/forms.h"
 #include "player/startup/frmMain.h"
@@ -126,9 +128,13 @@ void placeBesideMain(QWidget& window, Forms& forms) {
                               main->twipsPerPixel()));
 }
 
-CompanionRequest readCompanionRequest(Page& page) {
+CompanionRequest readCompanionRequest(Browser& browser, const QString& base) {
     using namespace pagefields;
-    const QStringList values = page.readFields({{kPlayerForm, kCommand}, {kPlayerForm, kArgument}});
+    if (!showsDocumentBelow(browser, base))
+        return {};
+    const PageOrigin origin(browser.page(), urlOrigin(base));
+    const QStringList values =
+        browser.page().readFields({{kPlayerForm, kCommand}, {kPlayerForm, kArgument}});
     return {values.value(0), values.value(1)};
 }
 

@@ -60,7 +60,9 @@ struct CompanionRequest {
     QString word;     // "detect"; compared exactly, case counts
     QString argument; // "transmit"
 };
-CompanionRequest readCompanionRequest(Page& page);
+// Read only from a document below `base`, the window's own site (the document checks its
+// origin again as it answers); any other page asks for nothing.
+CompanionRequest readCompanionRequest(Browser& browser, const QString& base);
 // Tells the page its request has been taken.
 void clearCompanionRequest(Page& page);
 

@@ -5,6 +5,7 @@
 #include "platform/browser.h"
 #include "platform/page.h"
 #include "platform/platform.h"
+#include "player/bridge/webaddress.h"
 #include "player/forms.h"
 #include "player/protocol/foreground.h"
 #include "player/startup/frmMain.h"
@@ -55,6 +56,12 @@ void songtitle::extractTitle() {
     if (extracting_ || unloaded_)
         return;
     const QScopedValueRollback guard(extracting_, true);
+    // Only a web document, wherever redirects led: a local file or other document never
+    // reaches the page.
+    const QString location = browser_->locationUrl();
+    if (!isWebAddress(location))
+        return;
+    const PageOrigin origin(browser_->page(), urlOrigin(location));
     const QString body = browser_->page().bodyHtml();
     // No body (no page, or one that did not answer): no title.
     if (unloaded_ || body.isEmpty())
@@ -91,7 +98,8 @@ void beginRadioUpdate(frmMain& main, const QString& station) {
     Forms& forms = main.forms();
     forms.unload(u"songtitle");
     songtitle& radio = forms.songTitle();
-    radio.station = station;
+    // A station is a web address; anything else is no station at all.
+    radio.station = isWebAddress(station) ? station : QString();
     radio.load();
     ForceFore(main);
 }

@@ -7,6 +7,7 @@ using namespace Qt::StringLiterals;
 using lyravo::isBelowBaseUrl;
 using lyravo::URLDecode;
 using lyravo::URLEncode;
+using lyravo::urlOrigin;
 
 class TestUrlEncode : public QObject {
     Q_OBJECT
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void decodingReversesEncoding();
     void tellsAddressesBelowBase_data();
     void tellsAddressesBelowBase();
+    void tellsOrigins_data();
+    void tellsOrigins();
 };
 
 void TestUrlEncode::encodes_data() {
@@ -117,6 +120,34 @@ void TestUrlEncode::tellsAddressesBelowBase() {
     QFETCH(QString, base);
     QFETCH(bool, below);
     QCOMPARE(isBelowBaseUrl(url, base), below);
+}
+
+// The origin must be the very text a document of the address reports, or the documents'
+// own check would refuse the player's page or let another one through.
+void TestUrlEncode::tellsOrigins_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("origin");
+
+    QTest::newRow("loopback with port") << u"http://127.0.0.1:8470"_s << u"http://127.0.0.1:8470"_s;
+    QTest::newRow("path and query dropped")
+        << u"http://127.0.0.1:8470/v2/index.php?a=1#x"_s << u"http://127.0.0.1:8470"_s;
+    QTest::newRow("letter case") << u"HTTPS://Lyravo.COM/"_s << u"https://lyravo.com"_s;
+    QTest::newRow("scheme's own port") << u"http://a.org:80/"_s << u"http://a.org"_s;
+    QTest::newRow("https's own port") << u"https://a.org:443"_s << u"https://a.org"_s;
+    QTest::newRow("other port of https") << u"https://a.org:80"_s << u"https://a.org:80"_s;
+    QTest::newRow("IPv6") << u"http://[::1]:8470/"_s << u"http://[::1]:8470"_s;
+    QTest::newRow("international host")
+        << u"http://b\u00FCcher.example/"_s << u"http://xn--bcher-kva.example"_s;
+    QTest::newRow("file") << u"file:///etc/passwd"_s << QString();
+    QTest::newRow("no host") << u"http:/x"_s << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("script") << u"javascript:alert(1)"_s << QString();
+}
+
+void TestUrlEncode::tellsOrigins() {
+    QFETCH(QString, url);
+    QFETCH(QString, origin);
+    QCOMPARE(urlOrigin(url), origin);
 }
 
 QTEST_APPLESS_MAIN(TestUrlEncode)

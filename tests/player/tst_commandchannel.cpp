@@ -48,6 +48,10 @@ private Q_SLOTS:
     void playlistCommandsWithoutFolderOrAnswer();
     void hugeArgumentIsHandled();
     void pageAsFastAsTheChannel();
+    void onlyThePlayersPageCommands_data();
+    void onlyThePlayersPageCommands();
+    void navigationDuringDialogKeepsTheTimerStopped_data();
+    void navigationDuringDialogKeepsTheTimerStopped();
 };
 
 void TestCommandChannel::tableKeepsItsOrder() {
@@ -388,6 +392,68 @@ void TestCommandChannel::pageAsFastAsTheChannel() {
     QCOMPARE(player.page().fieldReads.count(u"player/transmit"_s), kCommands);
     QCOMPARE(player.detect(), QString());
     QVERIFY(main.Timer1->isActive());
+}
+
+// A page of another origin that took over the main browser commands nothing: the host
+// looks at the shown address, and the document refuses the read when it is foreign by then.
+void TestCommandChannel::onlyThePlayersPageCommands_data() {
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("documentOrigin"); // the document that answers the read
+    QTest::addColumn<bool>("runs");
+
+    const QString own = u"http://127.0.0.1:8470"_s;
+    QTest::newRow("player page") << test::StartedPlayer::playerPage() << own << true;
+    QTest::newRow("foreign page shown") << u"http://evil.example/"_s << own << false;
+    QTest::newRow("local file shown") << u"file:///tmp/page.html"_s << own << false;
+    QTest::newRow("foreign document arrived after the look")
+        << test::StartedPlayer::playerPage() << u"http://evil.example"_s << false;
+}
+
+void TestCommandChannel::onlyThePlayersPageCommands() {
+    QFETCH(QString, location);
+    QFETCH(QString, documentOrigin);
+    QFETCH(bool, runs);
+    PolledPlayer player;
+    player.browser().location = location;
+    player.page().documentOrigin = documentOrigin;
+    player.command(u"url"_s, u"http://example.org/"_s);
+    QCOMPARE(player.platform.shell.opened.isEmpty(), !runs);
+    QCOMPARE(player.detect().isEmpty(), runs);
+}
+
+// A handler that waited in a dialog while the main browser went elsewhere leaves the timer to
+// the next page's completion, which starts it only for a page of the player server.
+void TestCommandChannel::navigationDuringDialogKeepsTheTimerStopped_data() {
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("navigates");
+
+    QTest::newRow("file dialog") << QString() << u"openfile"_s << true;
+    QTest::newRow("folder dialog") << QString() << u"openfolder"_s << true;
+    QTest::newRow("message of a phrase") << u"Lyravo Rules!"_s << QString() << true;
+    QTest::newRow("file dialog, page stays") << QString() << u"openfile"_s << false;
+}
+
+void TestCommandChannel::navigationDuringDialogKeepsTheTimerStopped() {
+    QFETCH(QString, phrase);
+    QFETCH(QString, word);
+    QFETCH(bool, navigates);
+    PolledPlayer player;
+    const QString foreign = u"http://evil.example/"_s;
+    player.platform.dialogs.whileOpen = [&] {
+        if (!navigates)
+            return;
+        Q_EMIT player.browser().beforeNavigate(foreign);
+        player.browser().location = foreign;
+    };
+    player.page().fields.insert({u"form1"_s, u"tags"_s}, phrase);
+    player.command(word);
+
+    QCOMPARE(player.main().Timer1->isActive(), !navigates);
+    if (navigates) {
+        Q_EMIT player.browser().documentComplete(foreign);
+        QVERIFY(!player.main().Timer1->isActive());
+    }
 }
 
 QTEST_MAIN(TestCommandChannel)

@@ -77,6 +77,8 @@ private Q_SLOTS:
     void chartsRequests_data();
     void chartsRequests();
     void chatSearchLeavesTheMiniPlayer();
+    void companionsPollOnlyTheirOwnSite_data();
+    void companionsPollOnlyTheirOwnSite();
     void chatWaitsForItsPageChartsDoesNot();
     void navigationErrorClosesTheWindow_data();
     void navigationErrorClosesTheWindow();
@@ -99,6 +101,8 @@ private Q_SLOTS:
     void radioSendsShortTitlesOnly_data();
     void radioSendsShortTitlesOnly();
     void radioFollowsTheStation();
+    void radioReadsOnlyWebDocuments_data();
+    void radioReadsOnlyWebDocuments();
 
     void autoTweetRules_data();
     void autoTweetRules();
@@ -287,6 +291,50 @@ void TestCompanions::chatSearchLeavesTheMiniPlayer() {
     QVERIFY(main.isVisible());
     QVERIFY(player.mainScripts().contains(u"makeRequest(1, 'from the chat')"_s));
     QVERIFY(player.mainScripts().contains(u"miniplayerClose()"_s));
+}
+
+// A link in the chat or the charts leads anywhere; a page that is not of the window's own
+// site asks for nothing, and neither does a foreign document that arrived after the look.
+void TestCompanions::companionsPollOnlyTheirOwnSite_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("documentOrigin");
+    QTest::addColumn<bool>("taken");
+
+    const QString foreign = u"http://evil.example/page.html"_s;
+    for (const QString& command : {u"chat"_s, u"showcharts"_s}) {
+        const QByteArray name = command.toUtf8();
+        QTest::addRow("%s, own page", name.constData()) << command << QString() << kBase << true;
+        QTest::addRow("%s, linked page", name.constData()) << command << foreign << kBase << false;
+        QTest::addRow("%s, look-alike host", name.constData())
+            << command << u"http://127.0.0.1:8470.evil.example/"_s << kBase << false;
+        QTest::addRow("%s, foreign document after the look", name.constData())
+            << command << QString() << u"http://evil.example"_s << false;
+    }
+}
+
+void TestCompanions::companionsPollOnlyTheirOwnSite() {
+    QFETCH(QString, command);
+    QFETCH(QString, location);
+    QFETCH(QString, documentOrigin);
+    QFETCH(bool, taken);
+    Player player;
+    player.command(command);
+    test::FakeBrowser& browser = player.newestBrowser();
+    if (!location.isEmpty())
+        browser.location = location;
+    Q_EMIT browser.documentComplete(browser.location);
+    browser.fakePage.documentOrigin = documentOrigin;
+    player.mainScripts().clear();
+
+    setRequest(browser.fakePage, u"url"_s, u"https://example.org/"_s);
+    if (command == u"chat")
+        player.forms.chat().Timer1_Timer();
+    else
+        player.forms.charts().Timer1_Timer();
+
+    QCOMPARE(player.platform.shell.opened.isEmpty(), !taken);
+    QCOMPARE(detect(browser.fakePage).isEmpty(), taken);
 }
 
 // The chat polls only once its page has come; the charts window polls from its load on.
@@ -630,6 +678,49 @@ void TestCompanions::radioSendsShortTitlesOnly() {
     QCOMPARE(player.mainScripts().size(), sent ? 1 : 0);
     if (sent)
         QVERIFY(player.mainScripts().first().startsWith(u"updateSongName('aaaa"_s));
+}
+
+// A station is a web address, and only a web document's text reaches the player page: a
+// local file, named by the page or reached by a redirect, never does.
+void TestCompanions::radioReadsOnlyWebDocuments_data() {
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<QString>("finalAddress"); // where the status browser ended up
+    QTest::addColumn<bool>("loaded");          // the station was navigated to
+    QTest::addColumn<bool>("sent");
+
+    const QString web = u"http://radio.example/status.html"_s;
+    QTest::newRow("web station") << web << web << true << true;
+    QTest::newRow("intranet station")
+        << u"http://192.0.2.7:8000/7.html"_s << u"http://192.0.2.7:8000/7.html"_s << true << true;
+    QTest::newRow("local file") << u"file:///home/ann/.netrc"_s << u"file:///home/ann/.netrc"_s
+                                << false << false;
+    QTest::newRow("bare path") << u"/etc/passwd"_s << u"file:///etc/passwd"_s << false << false;
+    QTest::newRow("script") << u"javascript:'1,2,3,4,5,6,x'"_s << u"about:blank"_s << false
+                            << false;
+    QTest::newRow("web station redirected to a file")
+        << web << u"file:///etc/passwd"_s << true << false;
+    QTest::newRow("web station redirected to data")
+        << web << u"data:text/plain,1,2,3,4,5,6,x"_s << true << false;
+}
+
+void TestCompanions::radioReadsOnlyWebDocuments() {
+    QFETCH(QString, station);
+    QFETCH(QString, finalAddress);
+    QFETCH(bool, loaded);
+    QFETCH(bool, sent);
+    Player player;
+    player.command(u"beginradioupdate"_s, station);
+    test::FakeBrowser& status = player.newestBrowser();
+    QCOMPARE(status.navigations.size(), 1);
+    QCOMPARE(status.navigations.first().url, loaded ? station : QString());
+    player.mainScripts().clear();
+
+    status.location = finalAddress;
+    status.fakePage.body = u"a,b,c,d,e,f,secret"_s;
+    Q_EMIT status.documentComplete(finalAddress);
+    player.forms.songTitle().Timer1_Timer();
+
+    QCOMPARE(player.mainScripts().isEmpty(), !sent);
 }
 
 void TestCompanions::radioFollowsTheStation() {

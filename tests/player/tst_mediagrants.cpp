@@ -149,6 +149,64 @@ private Q_SLOTS:
         QCOMPARE(grants.size(), 0);
         QVERIFY(grants.fileFor(mediaUrl(u"/etc/passwd"_s), kPlayerPage, kServer).isEmpty());
     }
+
+    // The page writes its playlist store itself; at the next start only the files the host
+    // handed over in an earlier run are served from it, whatever else the page put there.
+    void storeGrantsOnlyWhatTheLedgerKnows_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("how"); // how the file was handed over in the earlier run
+        QTest::addColumn<bool>("served");
+        QTest::newRow("picked") << u"a.mp3"_s << u"pick"_s << true;
+        QTest::newRow("folder import") << u"b c.mp3"_s << u"folder"_s << true;
+        QTest::newRow("typed") << u"d.mp3"_s << u"typed"_s << true;
+        QTest::newRow("recalled playlist") << u"e.mp3"_s << u"recall"_s << true;
+        QTest::newRow("line break in the name") << u"f\ng.mp3"_s << u"pick"_s << true;
+        QTest::newRow("named by the page only") << u"secret.txt"_s << u"page"_s << false;
+        QTest::newRow("handed, but the ledger is gone") << u"h.mp3"_s << u"forgotten"_s << false;
+    }
+    void storeGrantsOnlyWhatTheLedgerKnows() {
+        QFETCH(QString, name);
+        QFETCH(QString, how);
+        QFETCH(bool, served);
+        makeFile(name);
+        const QString file = path(name);
+        const QString ledger = path(u"ledger-"_s + QString::fromLatin1(QTest::currentDataTag()));
+        {
+            MediaGrants earlier(ledger);
+            if (how == u"pick" || how == u"forgotten")
+                earlier.grantFiles({file});
+            else if (how == u"folder")
+                earlier.grantFileUrlsIn(QString(u"::LVFolder::"_s + fileUrl(file)));
+            else if (how == u"typed")
+                earlier.grantTypedAddress(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+            else if (how == u"recall")
+                earlier.grantFileUrlsIn(QString(u"LYRAVO-PLAYLIST 1\r\nTitle\t"_s + fileUrl(file)));
+        }
+        if (how == u"forgotten")
+            QVERIFY(QFile::remove(ledger));
+
+        MediaGrants next(ledger);
+        const QString store = u"LYRAVO-PLAYLIST 1\r\nTitle\t"_s + fileUrl(file) + u"\r\n"_s;
+        next.grantRecordedFileUrlsIn(store);
+        QCOMPARE(next.fileFor(mediaUrl(file), kPlayerPage, kServer), served ? file : QString());
+    }
+
+    // The ledger is the host's: a damaged one grants nothing it does not plainly name.
+    void damagedLedgerGrantsNothingElse() {
+        makeFile(u"kept.mp3"_s);
+        const QString ledger = path(u"damaged-ledger"_s);
+        QFile out(ledger);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(URLEncode(path(u"kept.mp3"_s)).toUtf8() +
+                  "\r\nrelative%2Fx\r\n%2Ftmp%2F..%2Fetc%2Fpasswd\r\n\xFF\xFE\r\n");
+        out.close();
+        MediaGrants grants(ledger);
+        grants.grantRecordedFileUrlsIn(
+            QString(fileUrl(path(u"kept.mp3"_s)) + u'\t' + fileUrl(u"/etc/passwd"_s)));
+        QCOMPARE(grants.size(), 1);
+        QCOMPARE(grants.fileFor(mediaUrl(path(u"kept.mp3"_s)), kPlayerPage, kServer),
+                 path(u"kept.mp3"_s));
+    }
 };
 
 QTEST_GUILESS_MAIN(MediaGrantsTest)

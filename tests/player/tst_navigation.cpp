@@ -24,6 +24,8 @@ private Q_SLOTS:
     void errorShowsCodedStatus();
     void titleChange_data();
     void titleChange();
+    void tweetsOnlyToPlayerServer_data();
+    void tweetsOnlyToPlayerServer();
 };
 
 // Each row starts from a shown page (or, for the first navigation, from the start).
@@ -169,6 +171,42 @@ void TestNavigation::titleChange() {
     const QStringList tweets = tweet.isEmpty() ? QStringList() : QStringList{tweet, tweet};
     QCOMPARE(player.page().scripts, tweets);
     QCOMPARE(player.forms.form6().windowTitle(), caption);
+}
+
+// The account goes to a document of the player server only: the host looks at the shown
+// address, and the document itself refuses the call when it is of another origin by then.
+void TestNavigation::tweetsOnlyToPlayerServer_data() {
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("documentOrigin"); // the document that runs the call
+    QTest::addColumn<bool>("tweeted");
+
+    const QString own = u"http://127.0.0.1:8470"_s;
+    QTest::newRow("player page") << test::StartedPlayer::playerPage() << own << true;
+    QTest::newRow("foreign page shown") << u"http://evil.example/tweet.html"_s << own << false;
+    QTest::newRow("host that begins like the server")
+        << u"http://127.0.0.1:8470.evil.example/"_s << own << false;
+    QTest::newRow("local file shown") << u"file:///tmp/tweet.html"_s << own << false;
+    QTest::newRow("foreign document arrived after the look")
+        << test::StartedPlayer::playerPage() << u"http://evil.example"_s << false;
+}
+
+void TestNavigation::tweetsOnlyToPlayerServer() {
+    QFETCH(QString, location);
+    QFETCH(QString, documentOrigin);
+    QFETCH(bool, tweeted);
+    test::StartedPlayer player;
+    frmMain& main = player.main();
+    main.autotweet = u"on"_s;
+    main.twitterusername = u"ann"_s;
+    main.twitterpassword = u"secret"_s;
+    player.browser().location = location;
+    player.page().documentOrigin = documentOrigin;
+
+    Q_EMIT player.browser().titleChange(u"Song"_s);
+
+    const bool sent = std::any_of(player.page().scripts.cbegin(), player.page().scripts.cend(),
+                                  [](const QString& script) { return script.contains(u"secret"); });
+    QCOMPARE(sent, tweeted);
 }
 
 QTEST_MAIN(TestNavigation)

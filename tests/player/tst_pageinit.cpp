@@ -86,15 +86,21 @@ void TestPageInit::signInPage_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("signsIn");
     QTest::addColumn<bool>("starts"); // the page is initialised as the player page
+    // The origin of the document that receives the values; empty: the page's own.
+    QTest::addColumn<QString>("documentOrigin");
 
     const QString site = u"http://127.0.0.1:8470/login.php"_s;
-    QTest::newRow("web site page") << site << u"Lyravo.com"_s << true << false;
-    QTest::newRow("title in other case") << site << u"LYRAVO.COM"_s << true << false;
+    const QString own = u"http://127.0.0.1:8470"_s;
+    QTest::newRow("web site page") << site << u"Lyravo.com"_s << true << false << own;
+    QTest::newRow("title in other case") << site << u"LYRAVO.COM"_s << true << false << own;
     QTest::newRow("foreign page with the title")
-        << u"http://127.0.0.1:84701/login.php"_s << u"Lyravo.com"_s << false << false;
+        << u"http://127.0.0.1:84701/login.php"_s << u"Lyravo.com"_s << false << false << own;
     QTest::newRow("look-alike host")
-        << u"http://127.0.0.1.example.net/"_s << u"Lyravo.com"_s << false << false;
-    QTest::newRow("web site page with another title") << site << u"Lyravo"_s << false << true;
+        << u"http://127.0.0.1.example.net/"_s << u"Lyravo.com"_s << false << false << own;
+    QTest::newRow("web site page with another title")
+        << site << u"Lyravo"_s << false << true << own;
+    QTest::newRow("foreign document arrived before the typing")
+        << site << u"Lyravo.com"_s << false << false << u"http://evil.example"_s;
 }
 
 void TestPageInit::signInPage() {
@@ -102,8 +108,10 @@ void TestPageInit::signInPage() {
     QFETCH(QString, title);
     QFETCH(bool, signsIn);
     QFETCH(bool, starts);
+    QFETCH(QString, documentOrigin);
     test::StartedPlayer player(kSiteSettings);
     player.page().pageTitle = title;
+    player.page().documentOrigin = documentOrigin;
     player.completePage(url);
 
     const QStringList signIn{u"write form/txt1=aaaa"_s, u"write form/txt2=bbbb"_s,
@@ -113,10 +121,13 @@ void TestPageInit::signInPage() {
         QVERIFY(!player.main().Timer1->isActive());
         QVERIFY(!player.main().isVisible());
         QVERIFY(player.forms.isLoaded(u"frmSplashscreen"));
-    } else {
+    } else if (player.page().refused.isEmpty()) {
         QVERIFY(!player.page().log.contains(signIn[0]));
         QCOMPARE(player.forms.isLoaded(u"frmMain"), starts);
         QCOMPARE(player.forms.isLoaded(u"Dialog"), !starts);
+    } else {
+        QCOMPARE(player.page().refused, signIn);
+        QVERIFY(player.page().log.isEmpty());
     }
 }
 

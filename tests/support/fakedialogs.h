@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace lyravo::test {
 
 struct MessageShown {
@@ -18,22 +20,30 @@ class FakeDialogs final : public Dialogs {
 public:
     QStringList openFiles(QWidget* owner, const FileDialogSettings& settings) override {
         owners.append(owner);
+        if (whileOpen)
+            whileOpen();
         fileDialogs.append(settings);
         return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
     }
     QString saveFile(QWidget* owner, const FileDialogSettings& settings) override {
         owners.append(owner);
+        if (whileOpen)
+            whileOpen();
         fileDialogs.append(settings);
         return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
     }
     QString pickFolder(QWidget* owner, const QString& title) override {
         owners.append(owner);
+        if (whileOpen)
+            whileOpen();
         folderTitles.append(title);
         return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
     }
     MessageAnswer messageBox(QWidget* owner, const QString& text, MessageButtons buttons,
                              MessageIcon icon, const QString& title) override {
         owners.append(owner);
+        if (whileOpen)
+            whileOpen();
         messages.append({text, buttons, icon, title});
         return messageAnswers.isEmpty() ? MessageAnswer::Cancel : messageAnswers.takeFirst();
     }
@@ -45,6 +55,8 @@ public:
     QList<MessageShown> messages;
     QStringList folderTitles; // every folder picker shown, by its prompt
     QList<QWidget*> owners;   // the asking window of every dialog and message box, in order
+    // Runs while each dialog is open, as events do while a real one waits for the user.
+    std::function<void()> whileOpen;
 };
 
 } // namespace lyravo::test

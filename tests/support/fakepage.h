@@ -18,7 +18,7 @@ public:
     void writeField(const QString& form, const QString& field, const QString& text) override;
     void clickField(const QString& form, const QString& field) override;
     QString title() override { return pageTitle; }
-    QString bodyHtml() override { return body; }
+    QString bodyHtml() override { return refuses(QStringLiteral("body")) ? QString() : body; }
 
     QStringList scripts;
     QStringList clicks;
@@ -32,6 +32,13 @@ public:
     std::function<void(const QString& form, const QString& field, const QString& text)> onWrite;
     QString pageTitle;
     QString body;
+    // The document's `location.origin`; empty: a document that passes every origin check.
+    QString documentOrigin;
+    // The calls the document refused for its origin, written as in `log`.
+    QStringList refused;
+
+private:
+    bool refuses(const QString& call);
 };
 
 } // namespace lyravo::test

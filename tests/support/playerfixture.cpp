@@ -26,6 +26,7 @@ QString StartedPlayer::playerPage() {
 }
 
 void StartedPlayer::completePage(const QString& url) {
+    browser().location = url;
     Q_EMIT browser().documentComplete(url);
 }
 
