@@ -8,6 +8,7 @@
 
 #include "platform/curlrequest.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -51,10 +52,21 @@ private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// The file being written and how much of it the download may fill.
+struct CappedFile {
+    QFile& file;
+    qint64 largest;
+    qint64 written = 0;
+};
+
 size_t writeToFile(char* data, size_t size, size_t count, void* target) {
+    auto* capped = static_cast<CappedFile*>(target);
     const auto bytes = static_cast<qint64>(size * count);
     // Any other count than the one given makes libcurl abort the transfer.
-    return static_cast<QFile*>(target)->write(data, bytes) == bytes ? size * count : 0;
+    if (bytes > capped->largest - capped->written || capped->file.write(data, bytes) != bytes)
+        return 0;
+    capped->written += bytes;
+    return size * count;
 }
 
 QString withCounter(const QString& name, int counter) {
@@ -133,7 +145,7 @@ QString cacheFileName(const QString& url, int counter) {
 CurlDownloads::CurlDownloads(DownloadTimeouts timeouts)
     : timeouts_(timeouts) {}
 
-QString CurlDownloads::downloadFile(const QString& url) {
+QString CurlDownloads::downloadFile(const QString& url, const DownloadLimits& limits) {
     const QString folder = downloadCacheFolder();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
@@ -150,8 +162,14 @@ QString CurlDownloads::downloadFile(const QString& url) {
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &ReceiveWatch::progress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
+    // A stated length over the limit ends the transfer before its body; a body that runs on
+    // past the limit ends it at the first block too many.
+    CappedFile capped{file, limits.largestFile};
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.largestFile));
+    // libcurl reads 0 as "no limit".
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(limits.total.count())));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeToFile);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &file);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &capped);
 
     long status = 0;
     const bool transferred = curl_easy_perform(h) == CURLE_OK &&

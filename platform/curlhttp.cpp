@@ -8,19 +8,30 @@
 namespace lyravo {
 namespace {
 
+// The body being received and how large it may grow.
+struct CappedBody {
+    QByteArray& body;
+    qint64 largest;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
-    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    auto* capped = static_cast<CappedBody*>(target);
+    const auto bytes = static_cast<qint64>(size * count);
+    // Any other count than the one given makes libcurl abort the transfer.
+    if (bytes > capped->largest - capped->body.size())
+        return 0;
+    capped->body.append(data, static_cast<qsizetype>(bytes));
     return size * count;
 }
 
 } // namespace
 
-CurlHttp::CurlHttp(HttpTimeouts timeouts)
-    : timeouts_(timeouts) {}
+CurlHttp::CurlHttp(HttpLimits limits)
+    : limits_(limits) {}
 
 std::optional<HttpResponse> CurlHttp::get(const QString& url) {
     const QByteArray address = url.toUtf8();
-    const CurlHandle curl = newGetRequest(address, timeouts_.connect);
+    const CurlHandle curl = newGetRequest(address, limits_.connect);
     if (!curl)
         return std::nullopt;
     HttpResponse response;
@@ -28,10 +39,13 @@ std::optional<HttpResponse> CurlHttp::get(const QString& url) {
     // "Nothing received for the receive time-out" as a speed floor of one byte per period.
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME,
-                     std::max(1L, static_cast<long>(timeouts_.receive.count() / 1000)));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.total.count()));
+                     std::max(1L, static_cast<long>(limits_.receive.count() / 1000)));
+    // libcurl reads 0 as "no limit".
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(limits_.total.count())));
+    CappedBody capped{response.body, limits_.largestBody};
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.largestBody));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &capped);
     if (curl_easy_perform(h) != CURLE_OK)
         return std::nullopt;
     long status = 0;

@@ -1,27 +1,33 @@
 #pragma once
 
+#include "platform/downloads.h"
 #include "platform/http.h"
 
 #include <chrono>
 
 namespace lyravo {
 
-// The request object's time-outs: 60 s to connect, 30 s without receiving anything. A server
-// that keeps trickling bytes is cut off by the overall limit, so no request waits forever.
-struct HttpTimeouts {
+// The request object's time-outs: 60 s to connect, 30 s without receiving anything. The GETs
+// fetch short texts (the country lookup, the update check's status files), so they share the
+// bounds of a small text download: a server that keeps trickling bytes is cut off by the
+// overall limit, and a body past the largest size is no answer, so no request waits for ever
+// or fills the memory.
+struct HttpLimits {
     std::chrono::milliseconds connect{60'000};
     std::chrono::milliseconds receive{30'000};
-    std::chrono::milliseconds total{180'000};
+    std::chrono::milliseconds total{kSmallTextDownload.total};
+    qint64 largestBody = kSmallTextDownload.largestFile;
 };
 
-// libcurl easy interface: redirects followed, TLS verified, no headers of our own.
+// libcurl easy interface: redirects followed (never from https to http), TLS verified, no
+// headers of our own.
 class CurlHttp final : public Http {
 public:
-    explicit CurlHttp(HttpTimeouts timeouts = {});
+    explicit CurlHttp(HttpLimits limits = {});
     std::optional<HttpResponse> get(const QString& url) override;
 
 private:
-    HttpTimeouts timeouts_;
+    HttpLimits limits_;
 };
 
 } // namespace lyravo

@@ -10,11 +10,18 @@
 namespace lyravo {
 
 // What every GET of the program asks of libcurl, in one place: web addresses only, TLS
-// verified (libcurl's default), redirects followed within the web, no signals.
+// verified (libcurl's default), redirects followed within the web but never from https down
+// to http, no signals.
 struct CurlDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+
+// The protocols a GET of `address` may be redirected to: an https start stays on https, since
+// its content and address would otherwise travel in the clear; a plain http start may go up to
+// https. libcurl applies the set to every hop, so no chain from https ever reaches http. An
+// address whose scheme libcurl does not read as http counts as https.
+const char* redirectProtocolsFor(const QByteArray& address);
 
 // A handle set up for a GET of `address` (which must outlive the transfer); null when
 // libcurl cannot make one.

@@ -119,10 +119,11 @@ void Form1::runUpdate(const QString& url) {
 bool Form1::downloadAndInstall(const QString& url, bool& installed) {
     if (url.isEmpty())
         return false;
-    const QString archive = services_.downloads.downloadFile(url);
+    const QString archive = services_.downloads.downloadFile(url, kUpdateArchiveDownload);
     if (archive.isEmpty())
         return false;
-    const QString signature = services_.downloads.downloadFile(url + kSignatureSuffix);
+    const QString signature =
+        services_.downloads.downloadFile(url + kSignatureSuffix, kSmallTextDownload);
     // The cached file is the user's and is found again by its path at every open, so the file
     // checked need not be the file extracted. One private copy (a folder of mode 0700) is
     // both checked and extracted; the signature file is read once by the check.

@@ -43,7 +43,7 @@ std::optional<QString> skinNameOfDownload(const QString& path) {
 }
 
 QString frmMain::DownloadFile(const QString& URL) {
-    return platform_.downloads.downloadFile(URL);
+    return platform_.downloads.downloadFile(URL, kSkinArchiveDownload);
 }
 
 // A failing step takes the failure path, which changes neither the skin setting nor the

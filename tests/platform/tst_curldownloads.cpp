@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <thread>
@@ -15,6 +16,21 @@ using namespace lyravo;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Bounds that no test download reaches, for the tests about other rules.
+constexpr DownloadLimits kRoomy = kSkinArchiveDownload;
+
+// Sends `size` bytes, one every `pause`, for as long as the client listens.
+httplib::ContentProviderWithoutLength trickle(size_t size, std::chrono::milliseconds pause) {
+    return [size, pause](size_t offset, httplib::DataSink& sink) {
+        if (offset >= size) {
+            sink.done();
+            return true;
+        }
+        std::this_thread::sleep_for(pause);
+        return sink.write("x", 1);
+    };
+}
 
 // Each file's content is its own path, so a test sees which answer was stored.
 void addRoutes(httplib::Server& server) {
@@ -35,6 +51,29 @@ void addRoutes(httplib::Server& server) {
     server.Get("/silent", [](const httplib::Request&, httplib::Response& res) {
         std::this_thread::sleep_for(4s);
         res.set_content("late", "application/zip");
+    });
+    // A body of the size the path names, with its length stated or sent in chunks without it.
+    server.Get(R"(/sized/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "application/zip");
+    });
+    server.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        const size_t size = std::stoul(req.matches[1]);
+        res.set_chunked_content_provider(
+            "application/zip", [size](size_t offset, httplib::DataSink& sink) {
+                if (offset >= size) {
+                    sink.done();
+                    return true;
+                }
+                const std::string block(std::min<size_t>(100, size - offset), 'x');
+                return sink.write(block.data(), block.size());
+            });
+    });
+    server.Get("/moved-large", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("/sized/2000");
+    });
+    // A byte every 100 ms: never silent long enough for the receive time-out.
+    server.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/zip", trickle(100, 100ms));
     });
     // Sends the first part of the body, then nothing for longer than the receive time-out.
     server.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
@@ -74,6 +113,8 @@ private Q_SLOTS:
     void failureLeavesNothing_data();
     void failureLeavesNothing();
     void listsAndDeletesBySourceUrl();
+    void keepsWithinTheLimits_data();
+    void keepsWithinTheLimits();
 };
 
 void TestCurlDownloads::storesUnderTheUrlFileName_data() {
@@ -108,7 +149,7 @@ void TestCurlDownloads::storesUnderTheUrlFileName() {
     test::TestProgramFolder folder;
     test::LoopbackServer server(addRoutes);
 
-    const QString local = CurlDownloads().downloadFile(server.base() + path);
+    const QString local = CurlDownloads().downloadFile(server.base() + path, kRoomy);
 
     QCOMPARE(local, cacheFolder() + u'/' + stored);
     QCOMPARE(contentOf(local), content);
@@ -122,10 +163,10 @@ void TestCurlDownloads::takesTheNextFreeCounter() {
     const QString url = server.url("/files/blue.zip");
 
     for (int n = 1; n <= 11; ++n)
-        QCOMPARE(downloads.downloadFile(url), cacheFolder() + u"/blue[%1].zip"_s.arg(n));
+        QCOMPARE(downloads.downloadFile(url, kRoomy), cacheFolder() + u"/blue[%1].zip"_s.arg(n));
     QVERIFY(QFile::remove(cacheFolder() + u"/blue[2].zip"));
-    QCOMPARE(downloads.downloadFile(url), QString(cacheFolder() + u"/blue[2].zip"));
-    QCOMPARE(downloads.downloadFile(url), QString(cacheFolder() + u"/blue[12].zip"));
+    QCOMPARE(downloads.downloadFile(url, kRoomy), QString(cacheFolder() + u"/blue[2].zip"));
+    QCOMPARE(downloads.downloadFile(url, kRoomy), QString(cacheFolder() + u"/blue[12].zip"));
     QCOMPARE(contentOf(cacheFolder() + u"/blue[12].zip"), QByteArray("/files/blue.zip"));
 }
 
@@ -160,7 +201,7 @@ void TestCurlDownloads::failureLeavesNothing() {
     CurlDownloads downloads({.connect = 1000ms, .receive = 1000ms});
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(downloads.downloadFile(url), QString());
+    QCOMPARE(downloads.downloadFile(url, kRoomy), QString());
     QVERIFY2(clock.elapsed() < 3500, "the receive time-out ends a stalled download");
     QCOMPARE(cachedFiles(), QStringList());
 }
@@ -172,9 +213,9 @@ void TestCurlDownloads::listsAndDeletesBySourceUrl() {
     CurlDownloads downloads;
     const QString blue = server.url("/files/blue.zip");
     const QString cookie = server.url("/files/Cookie.txt");
-    QVERIFY(!downloads.downloadFile(blue).isEmpty());
-    QVERIFY(!downloads.downloadFile(blue).isEmpty());
-    QVERIFY(!downloads.downloadFile(cookie).isEmpty());
+    QVERIFY(!downloads.downloadFile(blue, kRoomy).isEmpty());
+    QVERIFY(!downloads.downloadFile(blue, kRoomy).isEmpty());
+    QVERIFY(!downloads.downloadFile(cookie, kRoomy).isEmpty());
     QFile older(cacheFolder() + u"/older.bin");
     QVERIFY(older.open(QIODevice::WriteOnly));
     older.close();
@@ -188,8 +229,54 @@ void TestCurlDownloads::listsAndDeletesBySourceUrl() {
     QCOMPARE(downloads.cacheEntries(), QStringList{cookie});
     // A name freed by a deletion is taken again, with the new download's source.
     const QString green = server.url("/files/blue.zip?v=green");
-    QCOMPARE(downloads.downloadFile(green), QString(cacheFolder() + u"/blue[1].zip"));
+    QCOMPARE(downloads.downloadFile(green, kRoomy), QString(cacheFolder() + u"/blue[1].zip"));
     QCOMPARE(downloads.cacheEntries(), (QStringList{green, cookie}));
+}
+
+void TestCurlDownloads::keepsWithinTheLimits_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("largestFile");
+    QTest::addColumn<int>("totalMs");
+    QTest::addColumn<bool>("stored");
+
+    QTest::newRow("stated length at the cap") << u"/sized/1000"_s << 1000LL << 60'000 << true;
+    QTest::newRow("stated length over the cap") << u"/sized/1001"_s << 1000LL << 60'000 << false;
+    QTest::newRow("unstated length at the cap") << u"/chunked/1000"_s << 1000LL << 60'000 << true;
+    QTest::newRow("unstated length over the cap")
+        << u"/chunked/1001"_s << 1000LL << 60'000 << false;
+    QTest::newRow("redirect to a file over the cap")
+        << u"/moved-large"_s << 1000LL << 60'000 << false;
+    QTest::newRow("body in chunks within the total time")
+        << u"/chunked/5000"_s << 1000LL * 1000 << 1500 << true;
+    QTest::newRow("trickle past the total time") << u"/trickle"_s << 1000LL * 1000 << 1500 << false;
+}
+
+// A download past its limits fails like any other: nothing in the cache, and a server that
+// keeps sending a byte now and then is cut off by the total time, not waited for.
+void TestCurlDownloads::keepsWithinTheLimits() {
+    QFETCH(QString, path);
+    QFETCH(qint64, largestFile);
+    QFETCH(int, totalMs);
+    QFETCH(bool, stored);
+    test::TestProgramFolder folder;
+    test::LoopbackServer server(addRoutes);
+    CurlDownloads downloads({.connect = 1000ms, .receive = 1000ms});
+
+    QElapsedTimer clock;
+    clock.start();
+    const QString local =
+        downloads.downloadFile(server.base() + path, {.largestFile = largestFile,
+                                                      .total = std::chrono::milliseconds(totalMs)});
+
+    QVERIFY2(clock.elapsed() < totalMs + 1500, "the total time-out ends the download");
+    if (stored) {
+        QVERIFY(!local.isEmpty());
+        QCOMPARE(QFileInfo(local).size(), path.section(u'/', -1).toLongLong());
+        QCOMPARE(cachedFiles().size(), 1);
+    } else {
+        QCOMPARE(local, QString());
+        QCOMPARE(cachedFiles(), QStringList());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCurlDownloads)

@@ -1,4 +1,5 @@
 #include "platform/curlhttp.h"
+#include "platform/curlrequest.h"
 
 #include "tests/support/loopbackserver.h"
 
@@ -23,6 +24,32 @@ void addRoutes(httplib::Server& server) {
     });
     server.Get("/moved",
                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+    server.Get(R"(/sized/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
+    });
+    server.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        const size_t size = std::stoul(req.matches[1]);
+        res.set_chunked_content_provider(
+            "text/plain", [size](size_t offset, httplib::DataSink& sink) {
+                if (offset >= size) {
+                    sink.done();
+                    return true;
+                }
+                const std::string block(std::min<size_t>(100, size - offset), 'x');
+                return sink.write(block.data(), block.size());
+            });
+    });
+    // A byte every 100 ms for ten seconds: never silent long enough for the receive time-out.
+    server.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+            if (offset >= 100) {
+                sink.done();
+                return true;
+            }
+            std::this_thread::sleep_for(100ms);
+            return sink.write("x", 1);
+        });
+    });
     server.Get("/hang", [](const httplib::Request&, httplib::Response& res) {
         std::this_thread::sleep_for(3s);
         res.set_content("late", "text/plain");
@@ -38,6 +65,10 @@ private Q_SLOTS:
     void answers();
     void refusedConnectionGivesNoAnswer();
     void silentServerTimesOut();
+    void keepsWithinTheLimits_data();
+    void keepsWithinTheLimits();
+    void neverRedirectsFromHttpsToHttp_data();
+    void neverRedirectsFromHttpsToHttp();
 };
 
 void TestCurlHttp::answers_data() {
@@ -77,11 +108,66 @@ void TestCurlHttp::refusedConnectionGivesNoAnswer() {
 
 void TestCurlHttp::silentServerTimesOut() {
     test::LoopbackServer server(addRoutes);
-    CurlHttp http({.connect = 1000ms, .receive = 1000ms, .total = 60000ms});
+    CurlHttp http({.connect = 1000ms, .receive = 1000ms, .total = 60000ms, .largestBody = 1000});
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!http.get(server.url("/hang")));
     QVERIFY2(clock.elapsed() < 2900, "the receive time-out ends the wait");
+}
+
+void TestCurlHttp::keepsWithinTheLimits_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<bool>("answered");
+
+    QTest::newRow("stated length at the cap") << QByteArray("/sized/1000") << true;
+    QTest::newRow("stated length over the cap") << QByteArray("/sized/1001") << false;
+    QTest::newRow("unstated length at the cap") << QByteArray("/chunked/1000") << true;
+    QTest::newRow("unstated length over the cap") << QByteArray("/chunked/1001") << false;
+    QTest::newRow("trickle past the total time") << QByteArray("/trickle") << false;
+}
+
+// A body past the cap or a server that keeps sending a byte now and then gives no answer, as
+// a server that is down, and is not waited for.
+void TestCurlHttp::keepsWithinTheLimits() {
+    QFETCH(QByteArray, path);
+    QFETCH(bool, answered);
+    test::LoopbackServer server(addRoutes);
+    CurlHttp http({.connect = 1000ms, .receive = 1000ms, .total = 1500ms, .largestBody = 1000});
+    QElapsedTimer clock;
+    clock.start();
+
+    const std::optional<HttpResponse> answer = http.get(server.url(path.constData()));
+
+    QVERIFY2(clock.elapsed() < 3000, "the total time-out ends the wait");
+    QCOMPARE(answer.has_value(), answered);
+    if (answered)
+        QCOMPARE(answer->body, QByteArray(1000, 'x'));
+}
+
+// No https test server here: the rule is checked where it is made, the set of protocols every
+// redirect of a transfer may use. An https start may only go on to https.
+void TestCurlHttp::neverRedirectsFromHttpsToHttp_data() {
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<QByteArray>("protocols");
+
+    QTest::newRow("https stays on https")
+        << QByteArray("https://example.org/skins/blue.zip") << QByteArray("https");
+    QTest::newRow("scheme in capitals")
+        << QByteArray("HTTPS://example.org/skins/blue.zip") << QByteArray("https");
+    QTest::newRow("http may go up to https")
+        << QByteArray("http://example.org/skins/blue.zip") << QByteArray("http,https");
+    QTest::newRow("http in mixed case")
+        << QByteArray("HtTp://example.org/country.php") << QByteArray("http,https");
+    QTest::newRow("no scheme") << QByteArray("example.org/x") << QByteArray("https");
+    QTest::newRow("not a URL") << QByteArray("not a url") << QByteArray("https");
+    QTest::newRow("http only as a prefix")
+        << QByteArray("httpx://example.org/") << QByteArray("https");
+}
+
+void TestCurlHttp::neverRedirectsFromHttpsToHttp() {
+    QFETCH(QByteArray, address);
+    QFETCH(QByteArray, protocols);
+    QCOMPARE(QByteArray(redirectProtocolsFor(address)), protocols);
 }
 
 QTEST_GUILESS_MAIN(TestCurlHttp)

@@ -3,6 +3,7 @@
 #include "platform/downloads.h"
 
 #include <QHash>
+#include <QList>
 #include <QStringList>
 
 namespace lyravo::test {
@@ -11,8 +12,9 @@ namespace lyravo::test {
 // No file is made: a test that needs the downloaded file writes it itself.
 class FakeDownloads final : public Downloads {
 public:
-    QString downloadFile(const QString& url) override {
+    QString downloadFile(const QString& url, const DownloadLimits& limits) override {
         requests.append(url);
+        limitsAsked.append(limits);
         return answers.value(url);
     }
     QStringList cacheEntries() override {
@@ -26,8 +28,9 @@ public:
 
     QHash<QString, QString> answers;
     QStringList requests;
-    QStringList entries; // the cache's source URLs, as listed
-    QStringList deleted; // every deletion asked for, in order
+    QList<DownloadLimits> limitsAsked; // the limits of each request, in order
+    QStringList entries;               // the cache's source URLs, as listed
+    QStringList deleted;               // every deletion asked for, in order
     int listings = 0;
 };
 
