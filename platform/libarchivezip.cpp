@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -31,7 +32,7 @@ struct WriteDeleter {
 using ReadArchive = std::unique_ptr<archive, ReadDeleter>;
 using DiskWriter = std::unique_ptr<archive, WriteDeleter>;
 
-enum class EntryFault { None, Outside, Link, Kind };
+enum class EntryFault { None, Outside, OtherFolder, Link, Kind };
 
 QString libraryError(archive* a) {
     const char* text = archive_error_string(a);
@@ -43,7 +44,20 @@ QString entryName(archive_entry* entry) {
     return name ? QString::fromLocal8Bit(name) : QString();
 }
 
-EntryFault faultOf(archive_entry* entry) {
+// True when the entry is the folder itself (as a folder) or lies inside it. The name is
+// compared as written, byte for byte, the way the writer will place it: "Blue/" is another
+// folder than "blue/", and "./blue/" is refused rather than read.
+bool liesIn(std::string_view name, std::string_view folder, bool isFolder) {
+    if (!name.starts_with(folder))
+        return false;
+    std::string_view rest = name.substr(folder.size());
+    if (!rest.empty() && rest.front() != '/')
+        return false;
+    rest.remove_prefix(std::min(rest.find_first_not_of('/'), rest.size()));
+    return !rest.empty() || isFolder;
+}
+
+EntryFault faultOf(archive_entry* entry, const QByteArray& onlyFolder) {
     const char* name = archive_entry_pathname(entry);
     if (!name || !*name || *name == '/')
         return EntryFault::Outside;
@@ -53,6 +67,10 @@ EntryFault faultOf(archive_entry* entry) {
             return EntryFault::Outside;
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     }
+    if (!onlyFolder.isEmpty() &&
+        !liesIn(name, std::string_view(onlyFolder.constData(), size_t(onlyFolder.size())),
+                archive_entry_filetype(entry) == AE_IFDIR))
+        return EntryFault::OtherFolder;
     if (archive_entry_hardlink(entry) || archive_entry_symlink(entry))
         return EntryFault::Link;
     switch (archive_entry_filetype(entry)) {
@@ -66,11 +84,14 @@ EntryFault faultOf(archive_entry* entry) {
     }
 }
 
-QString faultMessage(EntryFault fault, const QString& archiveName, const QString& entry) {
+QString faultMessage(EntryFault fault, const QString& archiveName, const QString& entry,
+                     const QString& onlyFolder) {
     const QString start = u'"' + archiveName + u"\" was not extracted: its entry \"" + entry;
     switch (fault) {
     case EntryFault::Outside:
         return start + u"\" would lie outside the folder.";
+    case EntryFault::OtherFolder:
+        return start + u"\" would lie outside the folder \"" + onlyFolder + u"\".";
     case EntryFault::Link:
         return start + u"\" is a link.";
     case EntryFault::Kind:
@@ -112,14 +133,60 @@ ReadArchive openZip(const QString& path, QString& message) {
     return reader;
 }
 
+QString tooLargeMessage(const QString& archiveName) {
+    return u'"' + archiveName + u"\" was not extracted: it unpacks to more than it may.";
+}
+
+QString tooManyMessage(const QString& archiveName) {
+    return u'"' + archiveName + u"\" was not extracted: it holds more entries than it may.";
+}
+
+// The rules every entry is held to, as it is read; the same for the check and the writing.
+class EntryRules {
+public:
+    EntryRules(const QString& path, const ArchiveLimits& limits)
+        : archiveName_(QFileInfo(path).fileName())
+        , limits_(limits)
+        , onlyFolder_(QFile::encodeName(limits.onlyFolder)) {}
+
+    // Empty when the entry's name, kind and stated size are allowed, and there may be one
+    // more entry.
+    QString admit(archive_entry* entry) {
+        if (++entries_ > limits_.mostEntries)
+            return tooManyMessage(archiveName_);
+        if (const EntryFault fault = faultOf(entry, onlyFolder_); fault != EntryFault::None)
+            return faultMessage(fault, archiveName_, entryName(entry), limits_.onlyFolder);
+        // A size the entry states is refused before anything of it is unpacked; the data is
+        // counted too, since a stated size can lie.
+        if (archive_entry_size_is_set(entry) &&
+            archive_entry_size(entry) > limits_.largestUnpacked - unpacked_)
+            return tooLargeMessage(archiveName_);
+        return {};
+    }
+    // Empty while the data unpacked so far stays within the limit.
+    QString count(size_t size) {
+        unpacked_ += static_cast<qint64>(size);
+        return unpacked_ > limits_.largestUnpacked ? tooLargeMessage(archiveName_) : QString();
+    }
+
+private:
+    QString archiveName_;
+    const ArchiveLimits& limits_;
+    QByteArray onlyFolder_;
+    qint64 entries_ = 0;
+    qint64 unpacked_ = 0;
+};
+
 // Reads every entry and its data: the names and kinds are checked and the data decompressed
-// (which checks its CRC), so a refused or damaged archive writes nothing at all.
-QString checkArchive(const QString& path) {
+// (which checks its CRC) as far as the limits allow, so a refused or damaged archive writes
+// nothing at all.
+QString checkArchive(const QString& path, const ArchiveLimits& limits) {
     QString message;
     const ReadArchive reader = openZip(path, message);
     if (!reader)
         return message;
     archive* a = reader.get();
+    EntryRules rules(path, limits);
     bool anyEntryRead = false;
     for (;;) {
         archive_entry* entry = nullptr;
@@ -129,14 +196,16 @@ QString checkArchive(const QString& path) {
         if (header < ARCHIVE_WARN)
             return readFailure(a, path, anyEntryRead);
         anyEntryRead = true;
-        if (const EntryFault fault = faultOf(entry); fault != EntryFault::None)
-            return faultMessage(fault, QFileInfo(path).fileName(), entryName(entry));
+        if (const QString refusal = rules.admit(entry); !refusal.isEmpty())
+            return refusal;
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
         // A warning here is a bad CRC: the data is not what was packed.
         int data = ARCHIVE_OK;
         while ((data = archive_read_data_block(a, &block, &size, &offset)) == ARCHIVE_OK) {
+            if (const QString refusal = rules.count(size); !refusal.isEmpty())
+                return refusal;
         }
         if (data != ARCHIVE_EOF)
             return readFailure(a, path, anyEntryRead);
@@ -167,15 +236,7 @@ private:
     bool entered_ = false;
 };
 
-// No limit on the unpacked size unless the caller gives one.
-constexpr qint64 kNoLimit = std::numeric_limits<qint64>::max();
-
-QString tooLargeMessage(const QString& archiveName) {
-    return u'"' + archiveName + u"\" was not extracted: it unpacks to more than it may.";
-}
-
-QString writeArchive(const QString& path, const QString& folder,
-                     qint64 largestUnpacked = kNoLimit) {
+QString writeArchive(const QString& path, const QString& folder, const ArchiveLimits& limits) {
     QString message;
     const ReadArchive reader = openZip(path, message);
     if (!reader)
@@ -195,7 +256,7 @@ QString writeArchive(const QString& path, const QString& folder,
     archive* a = reader.get();
     archive* w = disk.get();
     const QString archiveName = QFileInfo(path).fileName();
-    qint64 unpacked = 0;
+    EntryRules rules(path, limits);
     for (;;) {
         archive_entry* entry = nullptr;
         const int header = archive_read_next_header(a, &entry);
@@ -204,16 +265,11 @@ QString writeArchive(const QString& path, const QString& folder,
         if (header < ARCHIVE_WARN)
             return readFailure(a, path, true);
         // Checked again: the file may have changed since it was checked.
-        if (const EntryFault fault = faultOf(entry); fault != EntryFault::None)
-            return faultMessage(fault, archiveName, entryName(entry));
+        if (const QString refusal = rules.admit(entry); !refusal.isEmpty())
+            return refusal;
         const auto writeFailure = [&]() -> QString {
             return u'"' + entryName(entry) + u"\" could not be written: " + libraryError(w);
         };
-        // A size the entry states is refused before anything of it is written; the data
-        // is counted too, since a stated size can lie.
-        if (archive_entry_size_is_set(entry) &&
-            archive_entry_size(entry) > largestUnpacked - unpacked)
-            return tooLargeMessage(archiveName);
         if (archive_write_header(w, entry) < ARCHIVE_WARN)
             return writeFailure();
         const void* block = nullptr;
@@ -221,9 +277,8 @@ QString writeArchive(const QString& path, const QString& folder,
         la_int64_t offset = 0;
         int data = ARCHIVE_OK;
         while ((data = archive_read_data_block(a, &block, &size, &offset)) == ARCHIVE_OK) {
-            unpacked += static_cast<qint64>(size);
-            if (unpacked > largestUnpacked)
-                return tooLargeMessage(archiveName);
+            if (const QString refusal = rules.count(size); !refusal.isEmpty())
+                return refusal;
             if (archive_write_data_block(w, block, size, offset) < ARCHIVE_WARN)
                 return writeFailure();
         }
@@ -287,19 +342,22 @@ QString moveInto(const QString& from, const QString& to) {
 
 } // namespace
 
-QString checkZipArchive(const QString& archivePath) {
-    return checkArchive(archivePath);
+QString checkZipArchive(const QString& archivePath, const ArchiveLimits& limits) {
+    return checkArchive(archivePath, limits);
 }
 
 QString extractZipIntoStaging(const QString& archivePath, const QString& folder,
                               qint64 largestUnpacked) {
     if (!QDir().mkpath(folder))
         return u"The folder \"" + folder + u"\" could not be made.";
-    return writeArchive(archivePath, folder, largestUnpacked);
+    ArchiveLimits limits;
+    limits.largestUnpacked = largestUnpacked;
+    return writeArchive(archivePath, folder, limits);
 }
 
-QString LibarchiveZip::extractZip(const QString& archivePath, const QString& folder) {
-    if (const QString fault = checkZipArchive(archivePath); !fault.isEmpty())
+QString LibarchiveZip::extractZip(const QString& archivePath, const QString& folder,
+                                  const ArchiveLimits& limits) {
+    if (const QString fault = checkZipArchive(archivePath, limits); !fault.isEmpty())
         return fault;
     if (!QDir().mkpath(folder))
         return u"The folder \"" + folder + u"\" could not be made.";
@@ -308,7 +366,8 @@ QString LibarchiveZip::extractZip(const QString& archivePath, const QString& fol
                           u"-XXXXXX");
     if (!staging.isValid())
         return u"The folder \"" + folder + u"\" could not be written: " + staging.errorString();
-    if (const QString message = writeArchive(archivePath, staging.path()); !message.isEmpty())
+    if (const QString message = writeArchive(archivePath, staging.path(), limits);
+        !message.isEmpty())
         return message;
     return moveInto(staging.path(), folder);
 }

@@ -17,6 +17,20 @@
 namespace lyravo {
 namespace {
 
+// A skin is a few pictures and texts. 256 MiB unpacked and ten thousand entries leave room
+// for large pictures and the page's own files, while an archive that unpacks to gigabytes
+// (a zip bomb) or to millions of empty files cannot fill the disk.
+constexpr qint64 kLargestUnpackedSkin = 256 * kMebibyte;
+constexpr qint64 kMostSkinEntries = 10'000;
+
+// A skin archive writes into its own skin folder only: an entry anywhere else (another skin's
+// "language.ini", which runs as page script) refuses the whole archive.
+ArchiveLimits skinArchiveLimits(const QString& skinName) {
+    return {.onlyFolder = skinName,
+            .largestUnpacked = kLargestUnpackedSkin,
+            .mostEntries = kMostSkinEntries};
+}
+
 void reportFailedInstall(Dialogs& dialogs, QWidget* owner) {
     dialogs.messageBox(owner, QString::fromUtf16(kInstallFailedMessage), MessageButtons::Ok,
                        MessageIcon::Critical, QString::fromUtf16(kInstallFailedTitle));
@@ -47,8 +61,9 @@ QString frmMain::DownloadFile(const QString& URL) {
 }
 
 // A failing step takes the failure path, which changes neither the skin setting nor the
-// page; files already extracted stay. An extraction error is only reported: the validity
-// test then decides, normally for "default".
+// page; files already extracted stay. An extraction error (an archive refused for its
+// entries or its size included, which writes nothing) is only reported: the validity test
+// then decides, normally for "default".
 void frmMain::ImportSkin(const QString& url) {
     const QString download = DownloadFile(url);
     const std::optional<QString> name = skinNameOfDownload(download);
@@ -56,7 +71,8 @@ void frmMain::ImportSkin(const QString& url) {
         reportFailedInstall(platform_.dialogs, this);
         return;
     }
-    const QString message = platform_.archive.extractZip(download, inProgramFolder(u"skins"));
+    const QString message =
+        platform_.archive.extractZip(download, inProgramFolder(u"skins"), skinArchiveLimits(*name));
     if (!message.isEmpty())
         platform_.dialogs.messageBox(this, message, MessageButtons::Ok, MessageIcon::None,
                                      programs::kPlayerTitle.toString());

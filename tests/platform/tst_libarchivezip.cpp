@@ -62,6 +62,8 @@ private Q_SLOTS:
     void makesAMissingFolder();
     void missingArchiveGivesMessage();
     void killedExtractionLeavesNoHalfFolder();
+    void keepsToTheLimits_data();
+    void keepsToTheLimits();
 };
 
 void TestLibarchiveZip::extractsOnlyBelowTheFolder_data() {
@@ -148,7 +150,7 @@ void TestLibarchiveZip::extractsOnlyBelowTheFolder() {
     archiveFile.close();
     const QString workingFolder = QDir::currentPath();
 
-    const QString message = LibarchiveZip().extractZip(archivePath, destination);
+    const QString message = LibarchiveZip().extractZip(archivePath, destination, {});
 
     if (messagePart.isEmpty())
         QCOMPARE(message, QString());
@@ -171,7 +173,7 @@ void TestLibarchiveZip::makesAMissingFolder() {
     archiveFile.write(zipOf({{u"blue/settings.ini"_s, ZipEntry::File, "[skin]\r\n"}}));
     archiveFile.close();
 
-    QCOMPARE(LibarchiveZip().extractZip(archivePath, root.filePath(u"new/skins"_s)), QString());
+    QCOMPARE(LibarchiveZip().extractZip(archivePath, root.filePath(u"new/skins"_s), {}), QString());
     QCOMPARE(lyravo::test::folderListing(root.filePath(u"new/skins"_s)),
              QStringList{u"blue/settings.ini=[skin]\r\n"_s});
 }
@@ -179,7 +181,7 @@ void TestLibarchiveZip::makesAMissingFolder() {
 void TestLibarchiveZip::missingArchiveGivesMessage() {
     QTemporaryDir root;
     const QString message =
-        LibarchiveZip().extractZip(root.filePath(u"gone.zip"_s), root.filePath(u"skins"_s));
+        LibarchiveZip().extractZip(root.filePath(u"gone.zip"_s), root.filePath(u"skins"_s), {});
     QCOMPARE(message, u"\"gone.zip\" could not be opened."_s);
     QVERIFY(!QFileInfo::exists(root.filePath(u"skins"_s)));
 }
@@ -202,7 +204,7 @@ void TestLibarchiveZip::killedExtractionLeavesNoHalfFolder() {
     const QString complete = root.filePath(u"complete"_s);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(LibarchiveZip().extractZip(archivePath, complete), QString());
+    QCOMPARE(LibarchiveZip().extractZip(archivePath, complete, {}), QString());
     const qint64 wholeRunUs = clock.nsecsElapsed() / 1000;
     const QStringList whole = lyravo::test::folderListing(complete);
     QCOMPARE(whole.size(), 301);
@@ -217,7 +219,7 @@ void TestLibarchiveZip::killedExtractionLeavesNoHalfFolder() {
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
-            LibarchiveZip().extractZip(archivePath, skins);
+            LibarchiveZip().extractZip(archivePath, skins, {});
             ::_exit(0);
         }
         // Spread over the whole run and a little beyond it.
@@ -234,8 +236,91 @@ void TestLibarchiveZip::killedExtractionLeavesNoHalfFolder() {
         QDir(skins + u"/blue"_s).removeRecursively();
     }
 
-    QCOMPARE(LibarchiveZip().extractZip(archivePath, skins), QString());
+    QCOMPARE(LibarchiveZip().extractZip(archivePath, skins, {}), QString());
     QCOMPARE(lyravo::test::folderListing(skins), whole);
+}
+
+void TestLibarchiveZip::keepsToTheLimits_data() {
+    QTest::addColumn<QList<ZipEntry>>("entries");
+    // Empty: the extraction succeeds; otherwise a part of the message it must give.
+    QTest::addColumn<QString>("messagePart");
+
+    const QList<ZipEntry> skin{{u"blue/"_s, ZipEntry::Folder, {}},
+                               {u"blue/settings.ini"_s, ZipEntry::File, "[skin]\r\n"}};
+    const auto skinWith = [&skin](const ZipEntry& entry) { return skin + QList{entry}; };
+    const QString outside = u"would lie outside the folder \"blue\"."_s;
+
+    QTest::newRow("skin in its own folder") << skin << QString();
+    QTest::newRow("file in a sub-folder")
+        << skinWith({u"blue/pictures/play.bmp"_s, ZipEntry::File, "BM"}) << QString();
+    QTest::newRow("folder entry without a trailing slash")
+        << QList<ZipEntry>{{u"blue"_s, ZipEntry::Folder, {}},
+                           {u"blue/settings.ini"_s, ZipEntry::File, "[skin]\r\n"}}
+        << QString();
+    QTest::newRow("another skin's language script")
+        << skinWith({u"default/language.ini"_s, ZipEntry::File, "alert(1)"})
+        << u"\"default/language.ini\" "_s + outside;
+    QTest::newRow("loose file beside the folder")
+        << skinWith({u"readme.txt"_s, ZipEntry::File, "x"}) << u"\"readme.txt\" "_s + outside;
+    QTest::newRow("folder whose name begins alike")
+        << skinWith({u"blueberry/settings.ini"_s, ZipEntry::File, "x"})
+        << u"\"blueberry/settings.ini\" "_s + outside;
+    QTest::newRow("folder of the name in capitals")
+        << skinWith({u"Blue/settings.ini"_s, ZipEntry::File, "x"})
+        << u"\"Blue/settings.ini\" "_s + outside;
+    QTest::newRow("dot step before the folder")
+        << skinWith({u"./default/language.ini"_s, ZipEntry::File, "x"})
+        << u"\"./default/language.ini\" "_s + outside;
+    QTest::newRow("the folder's name as a file")
+        << QList<ZipEntry>{{u"blue"_s, ZipEntry::File, "x"}} << u"\"blue\" "_s + outside;
+    QTest::newRow("unpacked size at the limit")
+        << skinWith({u"blue/big.bmp"_s, ZipEntry::File, QByteArray(10000 - 8, '\0')}) << QString();
+    QTest::newRow("unpacked size over the limit")
+        << skinWith({u"blue/big.bmp"_s, ZipEntry::File, QByteArray(10000 - 7, '\0')})
+        << u"\"blue.zip\" was not extracted: it unpacks to more than it may."_s;
+    QTest::newRow("entries at the limit")
+        << skin + QList<ZipEntry>(3, {u"blue/same.txt"_s, ZipEntry::File, "x"}) << QString();
+    QTest::newRow("more entries than allowed")
+        << skin + QList<ZipEntry>(4, {u"blue/same.txt"_s, ZipEntry::File, "x"})
+        << u"\"blue.zip\" was not extracted: it holds more entries than it may."_s;
+}
+
+// A skin archive may write into the folder of its own skin, up to a size and a number of
+// entries; one entry past any of that refuses the archive before anything is written, so
+// another skin's files stay as they were.
+void TestLibarchiveZip::keepsToTheLimits() {
+    QFETCH(QList<ZipEntry>, entries);
+    QFETCH(QString, messagePart);
+    QTemporaryDir root;
+    const QString skins = root.filePath(u"skins"_s);
+    QVERIFY(QDir().mkpath(skins + u"/default"));
+    QFile script(skins + u"/default/language.ini");
+    QVERIFY(script.open(QIODevice::WriteOnly) && script.write("old") == 3);
+    script.close();
+    const QStringList before = lyravo::test::folderListing(skins);
+    const QString archivePath = root.filePath(u"blue.zip"_s);
+    QFile archiveFile(archivePath);
+    QVERIFY(archiveFile.open(QIODevice::WriteOnly));
+    archiveFile.write(zipOf(entries));
+    archiveFile.close();
+
+    const QString message = LibarchiveZip().extractZip(
+        archivePath, skins, {.onlyFolder = u"blue"_s, .largestUnpacked = 10000, .mostEntries = 5});
+
+    if (messagePart.isEmpty()) {
+        QCOMPARE(message, QString());
+        QVERIFY(QFileInfo(skins + u"/blue/settings.ini").isFile());
+        const QStringList added =
+            lyravo::test::folderListing(skins).filter(QRegularExpression(u"^(?!blue/)"_s));
+        QCOMPARE(added, before);
+    } else {
+        QVERIFY2(message.contains(messagePart), qPrintable(message));
+        QCOMPARE(lyravo::test::folderListing(skins), before);
+        QCOMPARE(
+            checkZipArchive(archivePath,
+                            {.onlyFolder = u"blue"_s, .largestUnpacked = 10000, .mostEntries = 5}),
+            message);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLibarchiveZip)

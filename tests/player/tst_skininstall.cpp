@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using namespace lyravo;
 
@@ -71,20 +73,24 @@ void TestSkinInstall::installsAndReloads_data() {
     QTest::addColumn<QString>("extractorMessage"); // empty: the extraction succeeds
     QTest::addColumn<QString>("skinFolderMade");   // the skin folder there is afterwards
     QTest::addColumn<QString>("expectedSkin");
+    QTest::addColumn<QString>("onlyFolder"); // the one folder the archive may write into
 
     QTest::newRow("archive installs its skin")
-        << u"blue[1].zip"_s << QString() << u"blue"_s << u"blue"_s;
+        << u"blue[1].zip"_s << QString() << u"blue"_s << u"blue"_s << u"blue"_s;
     QTest::newRow("counter of two digits")
-        << u"blue[12].zip"_s << QString() << u"blue"_s << u"blue"_s;
+        << u"blue[12].zip"_s << QString() << u"blue"_s << u"blue"_s << u"blue"_s;
     QTest::newRow("full stop in the skin name")
-        << u"my.skin[1].zip"_s << QString() << u"my.skin"_s << u"my.skin"_s;
-    QTest::newRow("no counter") << u"blue.zip"_s << QString() << u"blue"_s << u"blue"_s;
+        << u"my.skin[1].zip"_s << QString() << u"my.skin"_s << u"my.skin"_s << u"my.skin"_s;
+    QTest::newRow("no counter") << u"blue.zip"_s << QString() << u"blue"_s << u"blue"_s
+                                << u"blue"_s;
     QTest::newRow("archive without the folder of its name")
-        << u"blue[1].zip"_s << QString() << u"red"_s << u"default"_s;
+        << u"blue[1].zip"_s << QString() << u"red"_s << u"default"_s << u"blue"_s;
     QTest::newRow("extraction error falls back to default")
-        << u"blue[1].zip"_s << u"\"blue[1].zip\" is damaged"_s << QString() << u"default"_s;
+        << u"blue[1].zip"_s << u"\"blue[1].zip\" is damaged"_s << QString() << u"default"_s
+        << u"blue"_s;
     QTest::newRow("extraction error with a usable skin left")
-        << u"blue[1].zip"_s << u"\"blue[1].zip\" is damaged"_s << u"blue"_s << u"blue"_s;
+        << u"blue[1].zip"_s << u"\"blue[1].zip\" is damaged"_s << u"blue"_s << u"blue"_s
+        << u"blue"_s;
 }
 
 void TestSkinInstall::installsAndReloads() {
@@ -92,6 +98,7 @@ void TestSkinInstall::installsAndReloads() {
     QFETCH(QString, extractorMessage);
     QFETCH(QString, skinFolderMade);
     QFETCH(QString, expectedSkin);
+    QFETCH(QString, onlyFolder);
     Installer installer;
     test::StartedPlayer& player = installer.player;
     const QString download = installer.cache(cached);
@@ -103,9 +110,14 @@ void TestSkinInstall::installsAndReloads() {
     player.main().ImportSkin(kArchiveUrl);
 
     QCOMPARE(player.platform.downloads.requests, QStringList{kArchiveUrl});
+    QCOMPARE(player.platform.downloads.limitsAsked, QList{kSkinArchiveDownload});
     QCOMPARE(player.platform.archive.extractions.size(), 1);
-    QCOMPARE(player.platform.archive.extractions.first().archivePath, download);
-    QCOMPARE(player.platform.archive.extractions.first().folder, player.folder.file(u"skins"_s));
+    const test::Extraction& extraction = player.platform.archive.extractions.first();
+    QCOMPARE(extraction.archivePath, download);
+    QCOMPARE(extraction.folder, player.folder.file(u"skins"_s));
+    QCOMPARE(extraction.limits.onlyFolder, onlyFolder);
+    QVERIFY(extraction.limits.largestUnpacked < std::numeric_limits<qint64>::max());
+    QVERIFY(extraction.limits.mostEntries < std::numeric_limits<qint64>::max());
     QVERIFY2(!QFile::exists(download), "the download is deleted");
     if (extractorMessage.isEmpty()) {
         QCOMPARE(player.platform.dialogs.messages.size(), 0);
