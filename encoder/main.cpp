@@ -1,3 +1,5 @@
+#include "common/installsettings.h"
+#include "common/programfolder.h"
 #include "encoder/Form1.h"
 #include "encoder/encoding.h"
 #include "platform/procprocesses.h"
@@ -14,6 +16,15 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("lyravo-encoder"));
 
     lyravo::QtDialogs dialogs(lyravo::encoder::kTitle.toString());
+    // The upload link and the background's digest come from install.ini: one that others can
+    // change is not used, and the encoder does not start on it.
+    const lyravo::InstallSettings install = lyravo::readInstallSettings(lyravo::programFolder());
+    if (install.refused()) {
+        std::fprintf(stderr, "lyravo-encoder: %s\n", qPrintable(install.refusal));
+        dialogs.messageBox(nullptr, install.refusal, lyravo::MessageButtons::Ok,
+                           lyravo::MessageIcon::Critical, QString());
+        return 1;
+    }
     lyravo::QtShell shell;
     lyravo::ProcProcesses processes;
     lyravo::encoder::Form1 window({dialogs, shell, processes, [] {

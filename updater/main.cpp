@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include <cstdio>
+
 namespace {
 
 // The program's icon in the sizes the build rendered into the program folder's icon theme.
@@ -51,10 +53,17 @@ int main(int argc, char* argv[]) {
     lyravo::QtDialogs dialogs(lyravo::kUpdaterTitle.toString());
     lyravo::LocalMailbox mailbox;
     lyravo::ProcessPlayerLauncher player(folder, mailbox);
+    const lyravo::InstallSettings install = lyravo::readInstallSettings(folder);
     lyravo::UpdaterServices services{downloads, dialogs, player, installation,
-                                     lyravo::readInstallSettings(folder).updatePublicKey};
-    // The whole command line is the archive's URL.
-    lyravo::Form1 window(services, QApplication::arguments().mid(1).join(u' '));
+                                     install.updatePublicKey};
+    // The whole command line is the archive's URL. With an install.ini that others can change
+    // there is no key to trust: no address, so the run takes its failure path at once.
+    QString archiveUrl = QApplication::arguments().mid(1).join(u' ');
+    if (install.refused()) {
+        std::fprintf(stderr, "lyravo-update: %s\n", qPrintable(install.refusal));
+        archiveUrl.clear();
+    }
+    lyravo::Form1 window(services, archiveUrl);
     QObject::connect(&window, &lyravo::Form1::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     window.show();

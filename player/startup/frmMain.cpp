@@ -5,6 +5,7 @@
 #include "common/windowdrag.h"
 #include "common/windowshape.h"
 #include "platform/browser.h"
+#include "platform/dialogs.h"
 #include "platform/mailbox.h"
 #include "platform/page.h"
 #include "platform/platform.h"
@@ -20,6 +21,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace lyravo {
 namespace {
@@ -81,12 +84,16 @@ QString frmMain::settingsFile() const {
     return inProgramFolder(kSettingsFileName);
 }
 
-void frmMain::load() {
+bool frmMain::load() {
+    install_ = readInstallSettings(programFolder());
+    if (install_.refused()) {
+        refuseStart(install_.refusal);
+        return false;
+    }
     recordScreenSize();
     defaultplayerwidth = kDefaultWidthTwips;
     defaultplayerheight = kDefaultHeightTwips;
     miniplayer = fullscreenb = maximize = QStringLiteral("false");
-    install_ = readInstallSettings(programFolder());
     readSettingsIntoMembers();
     RegisterProtocol(platform_);
     ConnectPartner();
@@ -98,6 +105,16 @@ void frmMain::load() {
     navigatestring = skinFolderId(skinFolder(programFolder(), playerskin));
     playercountry = lookupCountry(platform_.http, install_.webSite);
     navigateToStart();
+    return true;
+}
+
+// Servers and update key from a file that others could have written are not trusted: the
+// player says why and ends before it asks any server for anything.
+void frmMain::refuseStart(const QString& reason) {
+    std::fprintf(stderr, "lyravo: %s\n", qPrintable(reason));
+    platform_.dialogs.messageBox(nullptr, reason, MessageButtons::Ok, MessageIcon::Critical,
+                                 QString());
+    forms_.unloadAllForms(QString());
 }
 
 void frmMain::recordScreenSize() {

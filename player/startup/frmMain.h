@@ -45,7 +45,9 @@ public:
     ~frmMain() override;
 
     // Main-window loading: state, settings, window shape, skin, country, start navigation.
-    void load();
+    // False when the start is refused (an install.ini that others can change): the user has
+    // been told and every window is unloaded.
+    bool load();
 
     // The start page with the current skin, country and settings, and its request header.
     QString startUrl() const;
@@ -204,6 +206,7 @@ protected:
 private:
     void recordScreenSize();
     void readSettingsIntoMembers();
+    void refuseStart(const QString& reason);
     void shapeWindow();
     void checkSkin();
     void connectBrowserEvents();

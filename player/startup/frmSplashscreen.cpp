@@ -38,7 +38,8 @@ frmSplashscreen::frmSplashscreen(Forms& forms)
 void frmSplashscreen::load() {
     frmMain& main = forms_.main();
     main.Version = programs::kPlayerVersion.toString();
-    main.load();
+    if (!main.load())
+        return;
     forms_.platform().sound.play(inProgramFolder(u"start.dll"));
     // From here on a failing step is skipped and the start goes on.
     applyDropShadow(*this);

@@ -18,7 +18,7 @@ public:
     explicit frmSplashscreen(Forms& forms);
 
     // The start: loads the main window (which begins loading the page), plays the start
-    // sound and shows the splash.
+    // sound and shows the splash. A start the main window refuses ends there.
     void load();
 
 protected:

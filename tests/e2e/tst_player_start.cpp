@@ -4,6 +4,7 @@
 #include "tests/support/referenceserver.h"
 #include "tests/support/testenvironment.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -38,6 +39,7 @@ class TestPlayerStart : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void startPageIsRequestedWithCountryAndHeader();
+    void installFileOthersCanChangeStopsTheStart();
 };
 
 void TestPlayerStart::startPageIsRequestedWithCountryAndHeader() {
@@ -74,6 +76,39 @@ void TestPlayerStart::startPageIsRequestedWithCountryAndHeader() {
     const QString skinId = withUnreservedUnescaped(URLEncode(folder.file(u"skins/default"_s)));
     QCOMPARE(lines[1], u"GET\t/v2/index.php?country=DE&client=2.00&sync=on&hq=1&skinid=file://"_s +
                            skinId + u"\tLyravo Player 2.00 "_s + QLatin1StringView(kToken));
+}
+
+// The player says why on its error output and in a message box (which waits for a click
+// that never comes here) and asks no server for anything.
+void TestPlayerStart::installFileOthersCanChangeStopsTheStart() {
+    test::TestProgramFolder folder;
+    test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN), folder.file(u"server.log"_s));
+    QVERIFY(server.isRunning());
+    folder.write(u"install.ini"_s, server.installSettings());
+    QVERIFY(QFile::setPermissions(folder.file(u"install.ini"_s),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                      QFile::ReadOther | QFile::WriteOther));
+    folder.addSkin(u"default"_s);
+
+    QProcess player;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LYRAVO_HOME"_s, folder.path());
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"HOME"_s, folder.file(u"home"_s));
+    if (geteuid() == 0)
+        env.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
+    player.setProcessEnvironment(env);
+    player.start(QStringLiteral(LYRAVO_PLAYER_BIN), {});
+    QVERIFY(player.waitForStarted());
+
+    QByteArray errors;
+    QTRY_VERIFY_WITH_TIMEOUT((errors += player.readAllStandardError()).contains("install.ini"),
+                             60000);
+    QVERIFY2(errors.contains("(mode 0646)"), errors.constData());
+    QTest::qWait(2000);
+    QCOMPARE(server.logLines(), QStringList());
+    player.kill();
+    player.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestPlayerStart)

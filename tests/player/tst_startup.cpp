@@ -36,6 +36,7 @@ private Q_SLOTS:
     void usesInstallationServers();
     void splashDrivesTheStart();
     void splashClosePictureEndsTheProgram();
+    void installFileOthersCanChangeStopsTheStart();
 };
 
 void TestStartup::buildsStartNavigation_data() {
@@ -204,6 +205,30 @@ void TestStartup::splashClosePictureEndsTheProgram() {
     QVERIFY(closePicture);
     QTest::mouseClick(closePicture, Qt::LeftButton);
     QCOMPARE(ended.count(), 1);
+    QVERIFY(forms.loadedWindows().isEmpty());
+}
+
+void TestStartup::installFileOthersCanChangeStopsTheStart() {
+    test::TestProgramFolder folder;
+    folder.addSkin(u"default"_s);
+    folder.write(u"install.ini"_s, "[servers]\r\nplayer=http://player.test/\r\n");
+    QVERIFY(QFile::setPermissions(folder.file(u"install.ini"_s),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                      QFile::WriteGroup | QFile::ReadOther));
+    test::FakePlatform platform;
+    Forms forms(platform.services());
+    QSignalSpy ended(&forms, &Forms::allUnloaded);
+    forms.splash().load();
+
+    QCOMPARE(platform.dialogs.messages.size(), 1);
+    const test::MessageShown& shown = platform.dialogs.messages.constFirst();
+    QVERIFY2(shown.text.contains(folder.file(u"install.ini"_s)), qPrintable(shown.text));
+    QCOMPARE(shown.icon, MessageIcon::Critical);
+    QCOMPARE(platform.http.requests, QStringList());
+    QCOMPARE(platform.browser().navigations.size(), 0);
+    QCOMPARE(platform.sound.played, QStringList());
+    QCOMPARE(platform.registry.operations, QStringList());
+    QTRY_COMPARE(ended.count(), 1);
     QVERIFY(forms.loadedWindows().isEmpty());
 }
 
