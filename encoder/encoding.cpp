@@ -1,7 +1,6 @@
 #include "encoder/encoding.h"
 
 #include "common/files.h"
-#include "common/inifile.h"
 #include "common/installsettings.h"
 
 #include <QCryptographicHash>
@@ -73,8 +72,20 @@ QString ffmpegProgram(const QString& programFolder) {
 }
 
 QStringList audioArguments() {
-    return {u"-nostdin"_s, u"-y"_s,   u"-i"_s,  u"./"_s + kMusicFile,
-            u"-acodec"_s,  u"copy"_s, u"-vn"_s, kAudioFile.toString()};
+    // Read as MP3 from the local file only: left to guess, FFmpeg would take a text file named
+    // ".mp3" for a playlist or concat list and put the files or addresses it names in the video.
+    return {u"-nostdin"_s,
+            u"-y"_s,
+            u"-f"_s,
+            u"mp3"_s,
+            u"-protocol_whitelist"_s,
+            u"file"_s,
+            u"-i"_s,
+            u"./"_s + kMusicFile,
+            u"-acodec"_s,
+            u"copy"_s,
+            u"-vn"_s,
+            kAudioFile.toString()};
 }
 
 QStringList videoArguments() {
@@ -95,6 +106,8 @@ QStringList videoArguments() {
             u"1"_s,
             u"-f"_s,
             u"image2"_s,
+            u"-protocol_whitelist"_s,
+            u"file"_s,
             u"-i"_s,
             u"./"_s + kCoverFile,
             u"-filter_complex"_s,
@@ -125,8 +138,7 @@ QString backgroundDigest(const QString& programFolder) {
 }
 
 QString expectedBackgroundDigest(const QString& programFolder) {
-    return ReadIni(inFolder(programFolder, QString::fromUtf16(kInstallFileName)),
-                   kDigestSection.toString(), kDigestKey.toString());
+    return readInstallValue(programFolder, kDigestSection.toString(), kDigestKey.toString());
 }
 
 bool backgroundIntact(const QString& programFolder) {

@@ -56,7 +56,8 @@ QString baseName(const QString& sourcePath);
 
 // tools/ffmpeg of the program folder when it is there, else ffmpeg from the search path.
 QString ffmpegProgram(const QString& programFolder);
-// The audio step: the MP3's audio, unchanged, into an FLV container.
+// The audio step: the MP3's audio, unchanged, into an FLV container. The input is read as MP3
+// and from a local file only, whatever its content.
 QStringList audioArguments();
 // The video step: the FLV audio, copied, with the cover as a 1 frame/s FLV video that ends
 // with the audio.

@@ -110,6 +110,8 @@ private Q_SLOTS:
     void initTestCase();
     void videos_data();
     void videos();
+    void disguisedListIsNotFollowed_data();
+    void disguisedListIsNotFollowed();
     void cancelEndsTheTool();
 };
 
@@ -196,6 +198,34 @@ void TestEncoderFfmpeg::videos() {
             QVERIFY(nearColour(frame.pixelColor(centre), coverColour));
         QVERIFY(nearColour(frame.pixelColor(8, 8), background.pixelColor(8, 8)));
     }
+}
+
+// An ".mp3" that is really a list naming another file of the program folder: read as MP3,
+// it is no sound, and the other file's sound must not end up in a video.
+void TestEncoderFfmpeg::disguisedListIsNotFollowed_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("concat list") << QByteArray("ffconcat version 1.0\nfile 'in/secret.mp3'\n");
+    QTest::newRow("HLS playlist") << QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:3\n"
+                                                "#EXTINF:2.0,\nin/secret.mp3\n#EXT-X-ENDLIST\n");
+}
+
+void TestEncoderFfmpeg::disguisedListIsNotFollowed() {
+    QFETCH(QByteArray, content);
+    RealEncoder t;
+    QDir().mkpath(t.folder.file(u"in"_s));
+    const QString secret = t.folder.file(u"in/secret.mp3"_s);
+    QVERIFY(makeMp3(secret, 2, 500));
+    const QByteArray secretSound = audioDigest(secret);
+    QVERIFY(!secretSound.isEmpty());
+    t.folder.folder.write(u"in/song.mp3"_s, content);
+    t.dialogs.fileAnswers.append({t.folder.file(u"in/song.mp3"_s)});
+    t.window.browser2Dialog();
+    t.window.cmdstart_Click();
+
+    QCOMPARE(t.folder.workingFilesLeft(), QStringList());
+    const QString video = t.window.outputdir + u"song.flv"_s;
+    QVERIFY2(!QFile::exists(video) || audioDigest(video) != secretSound,
+             "the video carries the sound of the file the list names");
 }
 
 void TestEncoderFfmpeg::cancelEndsTheTool() {
