@@ -308,6 +308,17 @@ public:
     void addSymlink(const std::string& name, const std::string& target) {
         add(name, AE_IFLNK, 0777, {}, target);
     }
+    // A file of `size` zero bytes, written a block at a time so that a bomb costs no memory.
+    void addZeros(const std::string& name, std::size_t size) {
+        add(name, AE_IFREG, 0644, {}, {}, size);
+        const std::string block(std::size_t(1) << 20, '\0');
+        for (std::size_t left = size; ok_ && left > 0;) {
+            const std::size_t part = std::min(left, block.size());
+            ok_ = archive_write_data(archive_.get(), block.data(), part) ==
+                  static_cast<la_ssize_t>(part);
+            left -= part;
+        }
+    }
     // The archive's bytes; nothing when any step failed.
     std::optional<std::string> finish() {
         if (!ok_ || archive_write_close(archive_.get()) != ARCHIVE_OK)
@@ -325,8 +336,9 @@ private:
         return static_cast<la_ssize_t>(length);
     }
 
+    // `statedSize` is the size of data the caller writes itself after the content.
     void add(const std::string& name, unsigned type, unsigned mode, const std::string& content,
-             const std::string& linkTarget) {
+             const std::string& linkTarget, std::size_t statedSize = 0) {
         if (!ok_)
             return;
         std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(),
@@ -337,7 +349,7 @@ private:
         archive_entry_set_mtime(entry.get(), std::time(nullptr), 0);
         if (type == AE_IFLNK)
             archive_entry_set_symlink(entry.get(), linkTarget.c_str());
-        archive_entry_set_size(entry.get(), static_cast<la_int64_t>(content.size()));
+        archive_entry_set_size(entry.get(), static_cast<la_int64_t>(content.size() + statedSize));
         ok_ = archive_write_header(archive_.get(), entry.get()) == ARCHIVE_OK &&
               (content.empty() ||
                archive_write_data(archive_.get(), content.data(), content.size()) ==
@@ -419,6 +431,25 @@ std::optional<std::string> buildEvilArchive() {
     zip.addFile(evilAbsolutePath, "escaped by an absolute path\r\n");
     zip.addSymlink("evil/link", "../..");
     zip.addFile("evil/link/evil-through-link.txt", "escaped through a link\r\n");
+    return zip.finish();
+}
+
+// A skin archive that reaches into another skin's folder: the default skin's language script
+// runs as page script.
+std::optional<std::string> buildIntruderArchive() {
+    ZipBuilder zip;
+    zip.addFolder("intruder/");
+    zip.addFile("intruder/settings.ini", "[skin]\r\n");
+    zip.addFile("default/language.ini", "document.title = 'intruder';\r\n");
+    return zip.finish();
+}
+
+// A skin archive of a few hundred kilobytes that unpacks to 300 MiB of zeros.
+std::optional<std::string> buildBombArchive() {
+    ZipBuilder zip;
+    zip.addFolder("bomb/");
+    zip.addFile("bomb/settings.ini", "[skin]\r\n");
+    zip.addZeros("bomb/frametopleft.bmp", std::size_t(300) << 20);
     return zip.finish();
 }
 
@@ -544,7 +575,8 @@ std::string usageText() {
            "  --help         show this help\n"
            "\n"
            "Skin archives: /skins/NAME.zip zips the folder NAME of the skins folder beside\n"
-           "the program; /skins/evil.zip is a malicious archive for extraction tests.\n"
+           "the program; /skins/evil.zip, /skins/intruder.zip (into another skin's folder)\n"
+           "and /skins/bomb.zip (300 MiB unpacked) are malicious, for extraction tests.\n"
            "\n"
            "Companion pages: /chat/blab.php, /v2/playercharts.php, /v2/upgrade/about.php,\n"
            "/v2/upgrade/msgcenter.php, /register.php, /signin.php; /radio/NAME is a station\n"
@@ -714,6 +746,10 @@ int runServer(const Options& options) {
         std::optional<std::string> zip;
         if (file == "evil.zip")
             zip = buildEvilArchive();
+        else if (file == "intruder.zip")
+            zip = buildIntruderArchive();
+        else if (file == "bomb.zip")
+            zip = buildBombArchive();
         else if (file.size() > 4 && file.ends_with(".zip"))
             zip = zipSkinFolder(skins, file.substr(0, file.size() - 4));
         if (zip) {

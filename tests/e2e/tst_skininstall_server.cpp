@@ -1,6 +1,7 @@
 // The skin installation with the real download and extraction against the reference
 // server: a skin archive zipped by the server installs and reloads, the server's malicious
-// archive writes nothing outside the skins folder, and a missing archive is reported.
+// archives (one escaping the skins folder, one reaching into another skin's folder, one that
+// unpacks to more than a skin may) write nothing at all, and a missing archive is reported.
 
 #include "common/urlcode.h"
 #include "platform/curldownloads.h"
@@ -60,7 +61,8 @@ class TestSkinInstallServer : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void installsTheServersSkin();
-    void maliciousArchiveWritesNothingOutside();
+    void maliciousArchiveWritesNothing_data();
+    void maliciousArchiveWritesNothing();
     void missingArchiveIsReported();
 
 private:
@@ -106,24 +108,41 @@ void TestSkinInstallServer::installsTheServersSkin() {
     QCOMPARE(cachedFiles(), QStringList());
 }
 
-void TestSkinInstallServer::maliciousArchiveWritesNothingOutside() {
+void TestSkinInstallServer::maliciousArchiveWritesNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("messagePart");
+
+    QTest::newRow("entries outside the skins folder") << u"evil"_s << u"was not extracted"_s;
+    QTest::newRow("another skin's language script")
+        << u"intruder"_s
+        << u"its entry \"default/language.ini\" would lie outside the folder \"intruder\"."_s;
+    QTest::newRow("unpacks to more than a skin may")
+        << u"bomb"_s << u"was not extracted: it unpacks to more than it may."_s;
+}
+
+// Refused like a damaged archive: the extractor's message, then the validity test sends the
+// player back to the default skin, whose own files are as they were.
+void TestSkinInstallServer::maliciousArchiveWritesNothing() {
+    QFETCH(QString, name);
+    QFETCH(QString, messagePart);
     QFile::remove(kEvilAbsolutePath);
     Player player;
+    player.folder.write(u"skins/default/language.ini"_s, "document.title = 'default';\r\n");
     player.main().playerskin = u"default"_s;
     const QStringList before = test::folderListing(player.folder.path());
     const int navigations = player.browser().navigations.size();
 
-    player.main().ImportSkin(server_->base() + u"/skins/evil.zip"_s);
+    player.main().ImportSkin(server_->base() + u"/skins/"_s + name + u".zip"_s);
 
     QCOMPARE(player.fakes.dialogs.messages.size(), 1);
     const test::MessageShown& shown = player.fakes.dialogs.messages.first();
-    QVERIFY2(shown.text.contains(u"was not extracted"_s), qPrintable(shown.text));
+    QVERIFY2(shown.text.contains(messagePart), qPrintable(shown.text));
     QCOMPARE(shown.icon, MessageIcon::None);
     QCOMPARE(shown.title, u"Lyravo Player"_s);
     // Nothing at all was written, inside the skins folder or out of it.
     QCOMPARE(test::folderListing(player.folder.path()), before);
     QVERIFY(!QFileInfo::exists(kEvilAbsolutePath));
-    QVERIFY(!QFileInfo::exists(player.folder.file(u"skins/evil"_s)));
+    QVERIFY(!QFileInfo::exists(player.folder.file(u"skins/"_s + name)));
     QCOMPARE(player.main().playerskin, u"default"_s);
     QCOMPARE(player.browser().navigations.size(), navigations + 1);
     QCOMPARE(cachedFiles(), QStringList());
