@@ -248,9 +248,13 @@ std::string percentEncoded(const std::string& text) {
 }
 
 // Only a path of this server is a place to return to after signing in, never another site.
+// Browsers read a backslash as "/" and drop tabs and line breaks from an address, so
+// "/\host" and "/<tab>/host" lead away as "//host" does: no control character passes.
 bool isLocalTarget(const std::string& target) {
+    const auto isControl = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
     return target.starts_with('/') && !target.starts_with("//") &&
-           target.find_first_of("\\\r\n") == std::string::npos;
+           target.find('\\') == std::string::npos &&
+           std::none_of(target.begin(), target.end(), isControl);
 }
 
 bool hasAccountCookie(const httplib::Request& req) {
@@ -585,8 +589,9 @@ std::string usageText() {
            "Demo media: /media/FILE (the catalogue made at build time), /v2/search?q=TEXT,\n"
            "the endless station /stream/lyravo.mp3 and its status page /stream/status.html.\n"
            "\n"
-           "Updates: /v2/control/update?version=T&force=T&later=on|off&now=on|off switches\n"
-           "the update answers while the server runs (an empty T answers 404).\n";
+           "Updates: a POST to /v2/control/update with version=T&force=T&later=on|off&\n"
+           "now=on|off switches the update answers while the server runs (an empty T\n"
+           "answers 404); it is taken only when addressed to 127.0.0.1:PORT.\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -805,6 +810,7 @@ int runServer(const Options& options) {
         return exitStartFailed;
     }
 
+    updateRoutes.setOwnAddress(std::string(listenHost) + ":" + std::to_string(port));
     std::printf("%s listening on http://%s:%d\n", programName, listenHost, port);
     std::fflush(stdout);
 

@@ -46,6 +46,47 @@ UpdateAnswers UpdateRoutes::current() {
     return answers_;
 }
 
+void UpdateRoutes::setOwnAddress(std::string hostAndPort) {
+    const std::lock_guard lock(mutex_);
+    ownAddress_ = std::move(hostAndPort);
+}
+
+bool UpdateRoutes::fromOwnAddress(const httplib::Request& req) {
+    const std::lock_guard lock(mutex_);
+    if (ownAddress_.empty() || req.get_header_value("Host") != ownAddress_)
+        return false;
+    return !req.has_header("Origin") || req.get_header_value("Origin") == "http://" + ownAddress_;
+}
+
+void UpdateRoutes::control(const httplib::Request& req, httplib::Response& res) {
+    if (!fromOwnAddress(req)) {
+        res.status = 403;
+        return;
+    }
+    const std::lock_guard lock(mutex_);
+    const auto text = [&req](const char* key, std::optional<std::string>& value) {
+        if (!req.has_param(key))
+            return;
+        const std::string given = req.get_param_value(key);
+        value = given.empty() ? std::nullopt : std::optional(given);
+    };
+    text("version", answers_.version);
+    text("force", answers_.forcedVersion);
+    for (const auto& [key, target] : {std::pair{"later", &answers_.messageCentreLater},
+                                      std::pair{"now", &answers_.messageCentreNow}}) {
+        if (!req.has_param(key))
+            continue;
+        const std::optional<bool> on = parseSwitch(req.get_param_value(key));
+        if (!on) {
+            res.status = 400;
+            res.set_content(std::string(key) + " takes on or off\n", "text/plain");
+            return;
+        }
+        *target = *on;
+    }
+    res.set_content("ok\n", "text/plain");
+}
+
 void UpdateRoutes::addTo(httplib::Server& server) {
     server.Get(R"(/v2/version\.txt)", [this](const httplib::Request&, httplib::Response& res) {
         answerText(res, current().version);
@@ -69,31 +110,12 @@ void UpdateRoutes::addTo(httplib::Server& server) {
             const std::filesystem::path folder = current().updateFolder;
             answerFile(res, folder.empty() ? folder : folder / "upgrade.zip.minisig", "text/plain");
         });
-    server.Get(
-        R"(/v2/control/update)", [this](const httplib::Request& req, httplib::Response& res) {
-            const std::lock_guard lock(mutex_);
-            const auto text = [&req](const char* key, std::optional<std::string>& value) {
-                if (!req.has_param(key))
-                    return;
-                const std::string given = req.get_param_value(key);
-                value = given.empty() ? std::nullopt : std::optional(given);
-            };
-            text("version", answers_.version);
-            text("force", answers_.forcedVersion);
-            for (const auto& [key, target] : {std::pair{"later", &answers_.messageCentreLater},
-                                              std::pair{"now", &answers_.messageCentreNow}}) {
-                if (!req.has_param(key))
-                    continue;
-                const std::optional<bool> on = parseSwitch(req.get_param_value(key));
-                if (!on) {
-                    res.status = 400;
-                    res.set_content(std::string(key) + " takes on or off\n", "text/plain");
-                    return;
-                }
-                *target = *on;
-            }
-            res.set_content("ok\n", "text/plain");
-        });
+    server.Post(R"(/v2/control/update)",
+                [this](const httplib::Request& req, httplib::Response& res) { control(req, res); });
+    server.Get(R"(/v2/control/update)", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 405;
+        res.set_header("Allow", "POST");
+    });
 }
 
 } // namespace lyravo::server

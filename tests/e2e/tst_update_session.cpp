@@ -271,10 +271,8 @@ void TestUpdateSession::playerHandsOverToTheUpdater() {
         });
     };
     QTRY_VERIFY_WITH_TIMEOUT(requested(u"/v2/upgrade.zip"_s), 30000);
+    QCOMPARE(server.switchUpdates("force="), 200);
     CurlHttp http;
-    const std::optional<HttpResponse> switched =
-        http.get(server.base() + u"/v2/control/update?force="_s);
-    QVERIFY(switched && switched->status == 200);
     QCOMPARE(http.get(server.base() + u"/v2/forceupdate.txt"_s)->status, 404);
 
     LocalMailbox mailbox;

@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QUrl>
+
+#include <httplib.h>
 
 namespace lyravo::test {
 
@@ -47,6 +50,14 @@ QStringList ReferenceServer::logLines() const {
 
 QByteArray ReferenceServer::installSettings() const {
     return "[servers]\r\nplayer=" + base_.toUtf8() + "\r\nsite=" + base_.toUtf8() + "\r\n";
+}
+
+int ReferenceServer::switchUpdates(const QByteArray& form) const {
+    const QUrl base(base_);
+    httplib::Client client(base.host().toStdString(), base.port());
+    const httplib::Result answer =
+        client.Post("/v2/control/update", form.toStdString(), "application/x-www-form-urlencoded");
+    return answer ? answer->status : 0;
 }
 
 } // namespace lyravo::test

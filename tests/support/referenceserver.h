@@ -29,6 +29,9 @@ public:
     QStringList logLines() const;
     // install.ini content that points both servers of the installation here.
     QByteArray installSettings() const;
+    // Switches the server's update answers: a POST of `form` ("force=&now=on") to the
+    // control route, as the server's own address. The answer's status, 0 when none came.
+    int switchUpdates(const QByteArray& form) const;
 
 private:
     QProcess process_;
