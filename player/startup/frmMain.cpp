@@ -34,7 +34,8 @@ constexpr std::chrono::milliseconds kCommandPollInterval{500};
 } // namespace
 
 frmMain::frmMain(Forms& forms)
-    : forms_(forms)
+    : mediaGrants(inProgramFolder(MediaGrants::kLedgerFile))
+    , forms_(forms)
     , platform_(forms.platform())
     , browser_(platform_.createBrowser()) {
     Timer1 = new QTimer(this);

@@ -131,6 +131,9 @@ public:
     const QStringList& pluginList() const { return pluginList_; }
     // True once the unload has begun: the window reacts to nothing any more.
     bool isUnloaded() const { return unloaded_; }
+    // How many navigations the main browser has begun: a handler that waited in a dialog
+    // compares it to learn whether the page it served is still the one shown.
+    quint64 navigationCount() const { return navigations_; }
 
     // The mailbox, into which other programs put their texts, and the protocol inbox.
     TextBox* txtComm = nullptr;
@@ -261,6 +264,7 @@ private:
     std::optional<DragGrab> drag_; // from a press on the frame until the left button is up
     QStringList pluginList_;
     qint64 partnerHandle_ = 0;
+    quint64 navigations_ = 0;
     bool unloaded_ = false;
 };
 
