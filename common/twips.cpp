@@ -1,5 +1,6 @@
 #include "common/twips.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 
 #include <cmath>
@@ -28,6 +29,23 @@ QSize screenSizeInTwips(const QScreen* screen, const TwipsPerPixel& perPixel) {
 QPoint twipsToPixels(double left, double top, const TwipsPerPixel& perPixel) {
     return {twipsToPixels(static_cast<int>(std::lround(left)), perPixel.x),
             twipsToPixels(static_cast<int>(std::lround(top)), perPixel.y)};
+}
+
+QSize twipsToPixels(QSize twips, const TwipsPerPixel& perPixel) {
+    return {twipsToPixels(twips.width(), perPixel.x), twipsToPixels(twips.height(), perPixel.y)};
+}
+
+QRect twipsToPixels(const QRect& twips, const TwipsPerPixel& perPixel) {
+    return {twipsToPixels(twips.left(), perPixel.x), twipsToPixels(twips.top(), perPixel.y),
+            twipsToPixels(twips.width(), perPixel.x), twipsToPixels(twips.height(), perPixel.y)};
+}
+
+QSize twipsToScreenPixels(QSize twips) {
+    return twipsToPixels(twips, twipsPerPixel(QGuiApplication::primaryScreen()));
+}
+
+QRect twipsToScreenPixels(const QRect& twips) {
+    return twipsToPixels(twips, twipsPerPixel(QGuiApplication::primaryScreen()));
 }
 
 } // namespace lyravo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QScreen;
@@ -21,5 +22,12 @@ int pixelsToTwips(int pixels, double perPixel);
 QSize screenSizeInTwips(const QScreen* screen, const TwipsPerPixel& perPixel);
 // A window position given in twips, as pixels.
 QPoint twipsToPixels(double left, double top, const TwipsPerPixel& perPixel);
+// A size and a rectangle given in twips, as pixels. Left, top, width and height are each
+// converted on their own, the way a window's position and size properties are.
+QSize twipsToPixels(QSize twips, const TwipsPerPixel& perPixel);
+QRect twipsToPixels(const QRect& twips, const TwipsPerPixel& perPixel);
+// The same with the primary screen's twips per pixel.
+QSize twipsToScreenPixels(QSize twips);
+QRect twipsToScreenPixels(const QRect& twips);
 
 } // namespace lyravo
