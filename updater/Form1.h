@@ -1,12 +1,12 @@
 #pragma once
 
 #include "common/programnames.h"
+#include "updater/updaterun.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <chrono>
-#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -38,18 +38,9 @@ struct UpdaterServices {
 
 inline constexpr QStringView kReceivingText = u"Receiving Lyravo Update...";
 inline constexpr QStringView kDownloadingText = u"Downloading update, please wait...";
-inline constexpr QStringView kFailedText = u"Could not complete installation.";
-inline constexpr QStringView kFailedTitle = u"Error";
-inline constexpr QStringView kUpdaterTitle = u"LyravoUpdate";
-inline constexpr QStringView kRolledBackText =
-    u"Could not complete installation.\n\nThe new version did not start, so the previous "
-    u"version has been put back.";
-
-// The updater's only window: a progress animation while the update runs, once, with the
-// command line as the archive's URL. The archive and its signature are downloaded, the
-// signature and the version the archive claims checked, the archive installed and the player
-// started again; the window is gone once the player has been started, and the new player is
-// watched until its first page has loaded, or else the previous version is put back.
+// The updater's only window: a progress animation while the update runs (an UpdateRun), once,
+// with the command line as the archive's URL. The window shows the run's messages and is gone
+// once the run has started the player; the run goes on watching the new player without it.
 // finished() tells that nothing is left to do: the program may end.
 class Form1 final : public QWidget {
     Q_OBJECT
@@ -67,30 +58,19 @@ public:
     void Timer2_Timer();
     void Timer3_Timer();
 
+    // The update this window shows; it runs once, even when timers tick meanwhile.
+    UpdateRun& run() { return *run_; }
+
 Q_SIGNALS:
     void finished();
 
 private:
-    void runUpdate(const QString& url);
-    // Downloads, checks and installs; false when the failure path is to run.
-    bool downloadAndInstall(const QString& url, bool& installed);
-    // Why the archive may not be installed; empty when it is signed, intact and newer.
-    QString refusalOf(const QString& archive, const QString& signature) const;
-    void removeDownloads(const QString& url);
-    void failurePath();
-    void startPlayer(bool watchIt);
-    void watchNewPlayer();
-    void putPreviousVersionBack();
+    void showMessage(const UpdateMessage& message);
     void unloadWindow();
-    void finish();
 
-    UpdaterServices services_;
+    Dialogs& dialogs_;
     QString commandLine_;
-    bool updateStarted_ = false; // one update per run, even when timers tick meanwhile
-    bool finished_ = false;
-    std::optional<qint64> newPlayer_;
-    QTimer* readyWatch_ = nullptr;
-    std::chrono::steady_clock::time_point watchDeadline_;
+    UpdateRun* run_ = nullptr;
 };
 
 // Starts a timer unless it already runs: a running countdown is never restarted.

@@ -2,9 +2,10 @@
 #include "tests/support/fakedownloads.h"
 #include "tests/support/zipmaker.h"
 #include "updater/Form1.h"
-#include "updater/installation.h"
+#include "installation/installation.h"
 #include "updater/playerlauncher.h"
-#include "updater/singleinstance.h"
+#include "installation/singleinstance.h"
+#include "updater/updaterun.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace lyravo;
@@ -127,6 +130,9 @@ private Q_SLOTS:
     void secondInstanceIsRefused();
     void update_data();
     void update();
+    void runOutcome_data();
+    void runOutcome();
+    void runStartsOnce();
 
 private:
     QString file(const QString& name) const { return dir_.filePath(name); }
@@ -134,6 +140,33 @@ private:
     void sign(const QString& zip, const QString& key, const QString& comment);
 
     QTemporaryDir dir_;
+};
+
+// The fakes and the program folder of one scenario, shared by the window's and the run's tests.
+struct ScenarioSetup {
+    ScenarioSetup(Scenario scenario, const std::function<QString(const QString&)>& file) {
+        write(program.filePath(u"lyravo"_s), "old player");
+        write(program.filePath(u"settings.lyv"_s), "the user's");
+        before = listing(program.path());
+        const QString zip = archiveOf(scenario);
+        if (scenario != Scenario::DownloadFails)
+            downloads.answers.insert(kUrl, file(zip + u".zip"_s));
+        if (scenario != Scenario::SignatureMissing && scenario != Scenario::DownloadFails)
+            downloads.answers.insert(kSignatureUrl, file(zip + u".zip.minisig"_s));
+        player.readyAfterLooks = scenario == Scenario::NewPlayerNeverReady ? -1 : 2;
+        if (scenario == Scenario::NewPlayerEnds) {
+            // The new player ends before its page has loaded.
+            player.readyAfterLooks = -1;
+            QTimer::singleShot(1400, [this] { player.running = false; });
+        }
+    }
+
+    QTemporaryDir program;
+    QStringList before;
+    test::FakeDownloads downloads;
+    test::FakeDialogs dialogs;
+    FakeLauncher player;
+    Installation installation{program.path()};
 };
 
 QString TestUpdater::keyLine(const QString& name) const {
@@ -268,33 +301,14 @@ void TestUpdater::update_data() {
 
 void TestUpdater::update() {
     QFETCH(Scenario, scenario);
-    QTemporaryDir program;
-    write(program.filePath(u"lyravo"_s), "old player");
-    write(program.filePath(u"settings.lyv"_s), "the user's");
-    const QStringList before = listing(program.path());
-
-    test::FakeDownloads downloads;
-    const QString zip = archiveOf(scenario);
-    if (scenario != Scenario::DownloadFails)
-        downloads.answers.insert(kUrl, file(zip + u".zip"_s));
-    if (scenario != Scenario::SignatureMissing && scenario != Scenario::DownloadFails)
-        downloads.answers.insert(kSignatureUrl, file(zip + u".zip.minisig"_s));
-    test::FakeDialogs dialogs;
-    FakeLauncher player;
-    player.readyAfterLooks = scenario == Scenario::NewPlayerNeverReady ? -1 : 2;
-    Installation installation(program.path());
-    UpdaterServices services{downloads, dialogs, player, installation,
+    ScenarioSetup setup(scenario, [this](const QString& name) { return file(name); });
+    UpdaterServices services{setup.downloads, setup.dialogs, setup.player, setup.installation,
                              scenario == Scenario::NoKeyInstalled ? QString() : keyLine(u"key"_s)};
     services.readyTimeout = std::chrono::milliseconds(400);
     services.readyPoll = std::chrono::milliseconds(10);
     Form1 window(services, scenario == Scenario::EmptyCommandLine ? QString() : kUrl);
     window.show();
     QSignalSpy finished(&window, &Form1::finished);
-    if (scenario == Scenario::NewPlayerEnds) {
-        // The new player ends before its page has loaded.
-        player.readyAfterLooks = -1;
-        QTimer::singleShot(1400, [&player] { player.running = false; });
-    }
 
     QVERIFY(finished.wait(5000));
     QVERIFY(!window.isVisible());
@@ -303,25 +317,115 @@ void TestUpdater::update() {
     const bool rolledBack =
         scenario == Scenario::NewPlayerEnds || scenario == Scenario::NewPlayerNeverReady;
     QStringList messages;
-    for (const auto& shown : std::as_const(dialogs.messages)) {
+    for (const auto& shown : std::as_const(setup.dialogs.messages)) {
         messages.append(shown.text.section(u'\n', 0, 0));
         QCOMPARE(shown.icon, MessageIcon::Critical);
         QCOMPARE(shown.title, u"Error"_s);
     }
     QCOMPARE(messages, installs ? QStringList() : QStringList{kFailed});
-    QCOMPARE(player.starts, rolledBack ? 2 : 1);
-    QCOMPARE(player.ended.isEmpty(), scenario != Scenario::NewPlayerNeverReady);
+    QCOMPARE(setup.player.starts, rolledBack ? 2 : 1);
+    QCOMPARE(setup.player.ended.isEmpty(), scenario != Scenario::NewPlayerNeverReady);
     if (installs) {
-        QCOMPARE(listing(program.path()),
+        QCOMPARE(listing(setup.program.path()),
                  (QStringList{u"lyravo=new player"_s, u"notes.txt=new file"_s,
                               u"settings.lyv=the user's"_s}));
     } else {
-        QCOMPARE(listing(program.path()), before);
+        QCOMPARE(listing(setup.program.path()), setup.before);
     }
     // Whatever was downloaded is gone from the cache again.
     const bool downloaded =
         scenario != Scenario::EmptyCommandLine && scenario != Scenario::DownloadFails;
-    QCOMPARE(downloads.deleted.contains(kUrl), downloaded);
+    QCOMPARE(setup.downloads.deleted.contains(kUrl), downloaded);
+}
+
+// The run alone, without a window: its outcome, the states it passed through and the
+// messages it asked to show.
+void TestUpdater::runOutcome_data() {
+    using S = UpdateState;
+    const QList<UpdateState> refusedAfterCheck{S::Downloading, S::Checking, S::StartingPlayer,
+                                               S::Done};
+    const QList<UpdateState> watched{S::Downloading,    S::Checking,       S::Installing,
+                                     S::StartingPlayer, S::WatchingPlayer, S::Done};
+    QTest::addColumn<Scenario>("scenario");
+    QTest::addColumn<UpdateOutcome>("outcome");
+    QTest::addColumn<QList<UpdateState>>("states");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("empty command line")
+        << Scenario::EmptyCommandLine << UpdateOutcome::Failed
+        << QList<UpdateState>{S::StartingPlayer, S::Done} << QStringList{kFailed};
+    QTest::newRow("download fails")
+        << Scenario::DownloadFails << UpdateOutcome::Failed
+        << QList<UpdateState>{S::Downloading, S::StartingPlayer, S::Done} << QStringList{kFailed};
+    QTest::newRow("signed by another key") << Scenario::SignedByAnotherKey << UpdateOutcome::Failed
+                                           << refusedAfterCheck << QStringList{kFailed};
+    QTest::newRow("older version refused") << Scenario::OlderVersion << UpdateOutcome::Failed
+                                           << refusedAfterCheck << QStringList{kFailed};
+    QTest::newRow("hostile archive")
+        << Scenario::HostileArchive << UpdateOutcome::Failed
+        << QList<UpdateState>{S::Downloading, S::Checking, S::Installing, S::StartingPlayer,
+                              S::Done}
+        << QStringList{kFailed};
+    QTest::newRow("installed") << Scenario::Installed << UpdateOutcome::Installed << watched
+                               << QStringList();
+    QTest::newRow("new player ends")
+        << Scenario::NewPlayerEnds << UpdateOutcome::RolledBack << watched << QStringList{kFailed};
+    QTest::newRow("new player never ready")
+        << Scenario::NewPlayerNeverReady << UpdateOutcome::RolledBack << watched
+        << QStringList{kFailed};
+}
+
+void TestUpdater::runOutcome() {
+    QFETCH(Scenario, scenario);
+    QFETCH(UpdateOutcome, outcome);
+    QFETCH(QList<UpdateState>, states);
+    QFETCH(QStringList, messages);
+    ScenarioSetup setup(scenario, [this](const QString& name) { return file(name); });
+    UpdateRunServices services{setup.downloads, setup.player, setup.installation,
+                               keyLine(u"key"_s)};
+    services.readyTimeout = std::chrono::milliseconds(400);
+    services.readyPoll = std::chrono::milliseconds(10);
+    UpdateRun run(services);
+    QSignalSpy stateChanges(&run, &UpdateRun::stateChanged);
+    QSignalSpy messagesDue(&run, &UpdateRun::messageDue);
+    QSignalSpy playerStarted(&run, &UpdateRun::playerStarted);
+    QSignalSpy finished(&run, &UpdateRun::finished);
+
+    run.start(scenario == Scenario::EmptyCommandLine ? QString() : kUrl);
+    QCOMPARE(playerStarted.size(), 1);
+    QVERIFY(finished.size() == 1 || finished.wait(5000));
+
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).value<UpdateOutcome>(), outcome);
+    QCOMPARE(run.outcome(), std::optional<UpdateOutcome>(outcome));
+    QVERIFY(!run.isBusy());
+    QList<UpdateState> passed;
+    for (const QList<QVariant>& change : std::as_const(stateChanges))
+        passed.append(change.at(0).value<UpdateState>());
+    QCOMPARE(passed, states);
+    QStringList said;
+    for (const QList<QVariant>& due : std::as_const(messagesDue)) {
+        const auto message = due.at(0).value<UpdateMessage>();
+        said.append(message.text.section(u'\n', 0, 0));
+        QCOMPARE(message.icon, MessageIcon::Critical);
+        QCOMPARE(message.title, u"Error"_s);
+    }
+    QCOMPARE(said, messages);
+    // Messages are the window's to show: the run shows none itself.
+    QVERIFY(setup.dialogs.messages.isEmpty());
+}
+
+void TestUpdater::runStartsOnce() {
+    ScenarioSetup setup(Scenario::Installed, [this](const QString& name) { return file(name); });
+    UpdateRun run({setup.downloads, setup.player, setup.installation, keyLine(u"key"_s)});
+    QSignalSpy finished(&run, &UpdateRun::finished);
+    run.start(kUrl);
+    QVERIFY(run.isBusy());
+    run.start(kUrl);
+    QVERIFY(finished.wait(5000));
+    run.start(kUrl);
+    QCOMPARE(setup.downloads.requests, (QStringList{kUrl, kSignatureUrl}));
+    QCOMPARE(setup.player.starts, 1);
+    QCOMPARE(finished.size(), 1);
 }
 
 QTEST_MAIN(TestUpdater)
