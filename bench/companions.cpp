@@ -10,7 +10,7 @@
 #include "platform/realplatform.h"
 #include "platform/webenginebrowser.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/Chat.h"
 #include "tests/support/e2esession.h"
 #include "tests/support/referenceserver.h"

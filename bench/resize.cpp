@@ -9,7 +9,7 @@
 #include "player/bridge/pagefields.h"
 #include "player/chrome/picturebox.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
 #include "tests/support/referenceserver.h"
 #include "tests/support/testenvironment.h"

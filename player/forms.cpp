@@ -1,6 +1,6 @@
 #include "player/forms.h"
 
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/windows/Cache.h"
 #include "player/windows/Charts.h"

@@ -8,7 +8,7 @@
 #include "player/bridge/documentguard.h"
 #include "player/bridge/pagefields.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/Console.h"
 
 #include <QScopedValueRollback>

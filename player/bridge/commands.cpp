@@ -16,7 +16,7 @@
 #include "player/bridge/transport.h"
 #include "player/bridge/webaddress.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/update/updatecheck.h"
 #include "player/windows/Cache.h"
 #include "player/windows/Charts.h"

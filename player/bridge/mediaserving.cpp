@@ -3,7 +3,7 @@
 #include "platform/mediascheme.h"
 #include "platform/webenginebrowser.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 
 #include <QWebEngineProfile>
 

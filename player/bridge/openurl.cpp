@@ -2,7 +2,7 @@
 
 #include "common/scriptquote.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/Form9.h"
 
 namespace lyravo {

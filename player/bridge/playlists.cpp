@@ -7,7 +7,7 @@
 #include "platform/page.h"
 #include "platform/platform.h"
 #include "player/bridge/pagefields.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 
 namespace lyravo {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/page.h"
 #include "player/chrome/framelayout.h"
 #include "player/chrome/picturebox.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 
 namespace lyravo {
 namespace {

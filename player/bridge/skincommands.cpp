@@ -5,7 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "player/chrome/skinfolder.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 
 namespace lyravo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "common/scriptquote.h"
 #include "platform/page.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 
 #include <QTimer>
 

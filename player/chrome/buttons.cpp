@@ -8,7 +8,7 @@
 #include "player/chrome/framelayout.h"
 #include "player/chrome/picturebox.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/Form6.h"
 
 #include <QMouseEvent>

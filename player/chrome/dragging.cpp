@@ -4,7 +4,7 @@
 #include "player/chrome/framelayout.h"
 #include "player/chrome/picturebox.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 
 #include <QCursor>
 #include <QMouseEvent>

@@ -9,7 +9,7 @@
 #include "player/chrome/framelayout.h"
 #include "player/chrome/picturebox.h"
 #include "player/chrome/skinfolder.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 
 #include <QFont>
 #include <QResizeEvent>

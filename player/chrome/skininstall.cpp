@@ -8,7 +8,7 @@
 #include "platform/downloads.h"
 #include "platform/platform.h"
 #include "player/chrome/skinfolder.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 
 #include <QFile>
 #include <QFileInfo>

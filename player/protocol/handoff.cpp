@@ -8,9 +8,9 @@
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "player/forms.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/protocol/protocolurl.h"
 #include "player/protocol/textbox.h"
-#include "player/startup/frmMain.h"
 
 namespace lyravo {
 

@@ -2,8 +2,8 @@
 
 #include "player/bridge/transport.h"
 #include "player/forms.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/protocol/protocolurl.h"
-#include "player/startup/frmMain.h"
 #include "player/windows/Form6.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/Form4.h"
 #include "player/windows/pictures.h"
 

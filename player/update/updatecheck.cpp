@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/Form3.h"
 
 namespace lyravo {

@@ -4,7 +4,7 @@
 #include "platform/downloads.h"
 #include "platform/platform.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/Form8.h"
 #include "player/windows/companions.h"
 

@@ -6,9 +6,9 @@
 #include "platform/platform.h"
 #include "player/bridge/webaddress.h"
 #include "player/forms.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/protocol/foreground.h"
 #include "player/protocol/handoff.h"
-#include "player/startup/frmMain.h"
 #include "player/windows/companions.h"
 #include "player/windows/pictures.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/page.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

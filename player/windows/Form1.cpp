@@ -4,8 +4,8 @@
 #include "platform/browser.h"
 #include "platform/platform.h"
 #include "player/forms.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/protocol/foreground.h"
-#include "player/startup/frmMain.h"
 #include "player/windows/companions.h"
 #include "player/windows/pictures.h"
 

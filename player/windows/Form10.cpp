@@ -8,8 +8,8 @@
 #include "platform/page.h"
 #include "platform/platform.h"
 #include "player/forms.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/protocol/foreground.h"
-#include "player/startup/frmMain.h"
 #include "player/windows/favorites.h"
 #include "player/windows/pictures.h"
 

@@ -1,8 +1,8 @@
 #include "player/windows/Form2.h"
 
 #include "player/forms.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/protocol/foreground.h"
-#include "player/startup/frmMain.h"
 #include "player/windows/companions.h"
 #include "player/windows/pictures.h"
 

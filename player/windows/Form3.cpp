@@ -4,7 +4,7 @@
 #include "platform/browser.h"
 #include "platform/platform.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/companions.h"
 #include "player/windows/pictures.h"
 

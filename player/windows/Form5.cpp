@@ -9,8 +9,8 @@
 #include "platform/shell.h"
 #include "player/bridge/documentguard.h"
 #include "player/forms.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/protocol/foreground.h"
-#include "player/startup/frmMain.h"
 #include "player/windows/companions.h"
 #include "player/windows/pictures.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/twips.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "common/twips.h"
 #include "common/windowshape.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/pictures.h"
 
 #include <QCloseEvent>

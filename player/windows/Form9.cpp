@@ -3,7 +3,7 @@
 #include "platform/page.h"
 #include "player/bridge/openurl.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -13,7 +13,7 @@
 #include "player/bridge/documentguard.h"
 #include "player/bridge/pagefields.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/pictures.h"
 
 #include <QEvent>

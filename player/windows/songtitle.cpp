@@ -7,8 +7,8 @@
 #include "platform/platform.h"
 #include "player/bridge/webaddress.h"
 #include "player/forms.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/protocol/foreground.h"
-#include "player/startup/frmMain.h"
 #include "player/windows/companions.h"
 
 #include <QCloseEvent>

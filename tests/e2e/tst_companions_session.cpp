@@ -7,7 +7,7 @@
 #include "platform/realplatform.h"
 #include "platform/webenginebrowser.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/Cache.h"
 #include "player/windows/Charts.h"
 #include "player/windows/Chat.h"

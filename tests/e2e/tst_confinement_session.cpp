@@ -10,7 +10,7 @@
 #include "platform/realplatform.h"
 #include "player/bridge/mediaserving.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/Chat.h"
 #include "player/windows/Form5.h"
 #include "tests/support/e2esession.h"

@@ -8,7 +8,7 @@
 #include "platform/page.h"
 #include "platform/realplatform.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "tests/support/e2esession.h"
 #include "tests/support/referenceserver.h"
 #include "tests/support/testenvironment.h"

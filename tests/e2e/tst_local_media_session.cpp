@@ -6,7 +6,7 @@
 #include "platform/page.h"
 #include "platform/realplatform.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/windows/Form10.h"
 #include "tests/support/e2esession.h"

@@ -8,7 +8,7 @@
 #include "platform/renderingbackend.h"
 #include "player/bridge/mediaserving.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/Form9.h"
 #include "tests/support/e2esession.h"
 #include "tests/support/fakedialogs.h"

@@ -5,7 +5,7 @@
 #include "platform/realplatform.h"
 #include "player/chrome/picturebox.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/windows/Form6.h"
 #include "tests/support/e2esession.h"

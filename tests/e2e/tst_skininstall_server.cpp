@@ -7,7 +7,7 @@
 #include "platform/curldownloads.h"
 #include "platform/libarchivezip.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
 #include "tests/support/referenceserver.h"
 #include "tests/support/testenvironment.h"

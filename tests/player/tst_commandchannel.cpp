@@ -1,6 +1,6 @@
 #include "player/bridge/commandchannel.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/Form8.h"
 #include "tests/support/playerfixture.h"
 

@@ -5,7 +5,7 @@
 #include "common/programfolder.h"
 #include "common/twips.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/Cache.h"
 #include "player/windows/Charts.h"
 #include "player/windows/Chat.h"

@@ -2,9 +2,9 @@
 // texts of the mailbox, against a scripted mailbox.
 
 #include "player/forms.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/protocol/handoff.h"
 #include "player/protocol/textbox.h"
-#include "player/startup/frmMain.h"
 #include "tests/support/playerfixture.h"
 
 #include <QTest>

@@ -3,9 +3,9 @@
 // state are published, and requests that come when no page can take them do nothing.
 
 #include "player/forms.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/protocol/mediacontrolslink.h"
 #include "player/protocol/textbox.h"
-#include "player/startup/frmMain.h"
 #include "player/windows/Form6.h"
 #include "tests/support/fakemediacontrols.h"
 #include "tests/support/playerfixture.h"

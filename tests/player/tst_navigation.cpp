@@ -1,6 +1,6 @@
 #include "common/twips.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/Dialog.h"
 #include "player/windows/Form4.h"
 #include "player/windows/Form6.h"

@@ -1,5 +1,5 @@
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/Dialog.h"
 #include "player/windows/Form6.h"
 #include "tests/support/playerfixture.h"

@@ -2,9 +2,9 @@
 // action, the favourites files, and the window.
 
 #include "player/forms.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/protocol/protocolurl.h"
 #include "player/protocol/textbox.h"
-#include "player/startup/frmMain.h"
 #include "player/windows/Form6.h"
 #include "player/windows/Form8.h"
 #include "tests/support/playerfixture.h"

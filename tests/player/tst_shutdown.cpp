@@ -1,6 +1,6 @@
 #include "platform/protectedvalue.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "tests/support/playerfixture.h"
 
 #include <QFile>

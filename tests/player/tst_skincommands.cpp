@@ -1,7 +1,7 @@
 #include "common/urlcode.h"
 #include "player/bridge/commandchannel.h"
 #include "player/bridge/skincommands.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "tests/support/playerfixture.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "common/urlcode.h"
 #include "common/windowshape.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/windows/Form4.h"
 #include "tests/support/testenvironment.h"

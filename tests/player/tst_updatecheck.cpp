@@ -1,5 +1,5 @@
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/update/updatecheck.h"
 #include "player/windows/Form3.h"
 #include "tests/support/playerfixture.h"

@@ -3,7 +3,7 @@
 #include "platform/page.h"
 #include "platform/platform.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
 
 #include <QPointer>

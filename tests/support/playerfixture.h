@@ -1,7 +1,7 @@
 #pragma once
 
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "tests/support/testenvironment.h"
 
 #include <functional>

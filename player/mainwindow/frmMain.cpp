@@ -1,4 +1,4 @@
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 
 #include "common/programfolder.h"
 #include "common/taskbar.h"

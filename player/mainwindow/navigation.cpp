@@ -10,7 +10,7 @@
 #include "player/bridge/documentguard.h"
 #include "player/bridge/playlists.h"
 #include "player/forms.h"
-#include "player/startup/frmMain.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/windows/Form4.h"
 #include "player/windows/Form6.h"
 

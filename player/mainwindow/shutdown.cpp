@@ -7,8 +7,8 @@
 #include "platform/platform.h"
 #include "player/bridge/playlists.h"
 #include "player/forms.h"
+#include "player/mainwindow/frmMain.h"
 #include "player/protocol/processroutines.h"
-#include "player/startup/frmMain.h"
 #include "player/startup/settingsstore.h"
 
 #include <QCloseEvent>
