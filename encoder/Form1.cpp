@@ -108,7 +108,8 @@ void centreOnScreen(QWidget& window) {
 } // namespace
 
 Form1::Form1(EncoderServices services)
-    : services_(std::move(services)) {
+    : services_(std::move(services))
+    , run_(new EncodeRun(services_.processes, this)) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(kCaption);
     setWindowIcon(QIcon(picture(u"icon", QSize(64, 64))));
@@ -119,6 +120,7 @@ Form1::Form1(EncoderServices services)
     setPalette(dark);
     buildControls();
     buildButtons();
+    connectRun();
     centreOnScreen(*this);
 
     // Load.
@@ -206,6 +208,16 @@ void Form1::buildButtons() {
     connect(closeButton, &PictureButton::released, this, &Form1::closeButton_Click);
 }
 
+void Form1::connectRun() {
+    connect(run_, &EncodeRun::busyChanged, Image5,
+            [this](bool busy) { Image5->setEnabled(!busy); });
+    connect(run_, &EncodeRun::fileStarted, soundnew, &QLineEdit::setText);
+    connect(run_, &EncodeRun::progress, this, &Form1::progressStep);
+    connect(run_, &EncodeRun::toolStarted, this, &Form1::showToolRunning);
+    connect(run_, &EncodeRun::toolFinished, this, &Form1::showToolFinished);
+    connect(run_, &EncodeRun::messageDue, this, &Form1::message);
+}
+
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Image1 && event->type() == QEvent::MouseMove) {
         for (PictureButton* button :
@@ -257,6 +269,7 @@ void Form1::Label6_Click() {
     outputdir = folder.section(QChar(u'\0'), 0, 0);
     if (!outputdir.endsWith(u'/'))
         outputdir += u'/';
+    run_->setOutputFolder(outputdir);
 }
 
 void Form1::openOutputFolder() {
@@ -276,7 +289,7 @@ void Form1::minimiseWindow() {
 }
 
 void Form1::closeButton_Click() {
-    if (Image5->isEnabled()) {
+    if (!run_->isBusy()) {
         services_.endAtOnce();
         return;
     }
@@ -313,6 +326,51 @@ void Form1::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     if (!urls.isEmpty() && urls.constFirst().isLocalFile())
         GotADrop(urls.constFirst().toLocalFile());
+}
+
+void Form1::cmdstart_Click() {
+    if (txtsound->text().isEmpty()) {
+        message(u"You must first add an audio file"_s);
+        return;
+    }
+    if (run_->isBusy()) {
+        message(u"Encoding in progress..."_s);
+        return;
+    }
+    // The run keeps the choices of this moment; a new choice during the run is the next one's.
+    run_->run({newpath, outputdir, sound_, txtimage->text()});
+}
+
+void Form1::progressStep(int index, int last) {
+    if (index + 1 > last) {
+        Label5->setText(u" "_s);
+        Timer2->stop();
+    } else if (last == 1) {
+        Timer2->start();
+    } else {
+        Timer2->stop();
+        Label5->setText(progressText(index + 1, last));
+        ProgressBar1->setMaximum(100);
+        ProgressBar1->setValue((index + 1) * 100 / last);
+    }
+}
+
+void Form1::showToolRunning() {
+    txtmsg->hide();
+    ProgressBar1->show();
+}
+
+void Form1::showToolFinished() {
+    ProgressBar1->hide();
+    txtmsg->show();
+    txtmsg->setText(u"MP3 to FLV Conversion Complete!"_s);
+}
+
+void Form1::Cancel() {
+    run_->cancel();
+    message(u"Encoding Aborted"_s);
+    deleteWorkingFiles(newpath);
+    services_.endAtOnce();
 }
 
 void Form1::Timer2_Timer() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "encoder/encoderun.h"
 #include "encoder/encoding.h"
 
 #include <QString>
@@ -32,9 +33,9 @@ struct EncoderServices {
 };
 
 // The encoder's one window: choose a cover picture, one or several MP3 files and an output
-// folder, and encode each MP3 file into an FLV video with the cover as its picture. The run
-// happens on the window thread; while FFmpeg works the window waits on the tool's events
-// and goes on handling its own, so it can be moved, minimised and closed meanwhile.
+// folder, and encode each MP3 file into an FLV video with the cover as its picture. The window
+// drives and shows an EncodeRun, which happens on the window thread; while FFmpeg works the
+// window goes on handling its events, so it can be moved, minimised and closed meanwhile.
 class Form1 final : public QWidget {
     Q_OBJECT
 public:
@@ -66,12 +67,14 @@ public:
     PictureButton* soundButton;    // Image8 / Image10
     PictureButton* minimiseButton; // Image4 / Image15 / Image14
     PictureButton* closeButton;    // Image2 / Image16 / Image17
-    // The encode picture; disabled while a file is encoded: the run's busy mark.
+    // The encode picture; disabled while the run is busy with a file.
     QLabel* Image5;
 
     // The MP3 choice the next run takes.
     const SoundChoice& soundChoice() const { return sound_; }
     bool multiple() const { return sound_.multiple; }
+    // The encode run the window drives.
+    EncodeRun& run() { return *run_; }
 
     // The encode run over the chosen MP3 files.
     void cmdstart_Click();
@@ -105,18 +108,16 @@ protected:
 private:
     void buildControls();
     void buildButtons();
-    enum class FileOutcome { Next, EndRun };
-    FileOutcome encodeFile(const QString& source, const QString& picture);
+    void connectRun();
     void progressStep(int index, int lastIndex);
-    // Runs FFmpeg with the arguments, waiting while the window works.
-    void ShellandWait(const QStringList& arguments);
+    void showToolRunning();
+    void showToolFinished();
     void message(const QString& text);
     QString webSite() const;
 
     EncoderServices services_;
     SoundChoice sound_;
-    qint64 toolId_ = 0;      // the FFmpeg process that runs now; 0 for none
-    bool cancelled_ = false; // a confirmed cancel: nothing more of the run happens
+    EncodeRun* run_;
 };
 
 } // namespace encoder

@@ -1,6 +1,7 @@
 #include "common/files.h"
 #include "encoder/Form1.h"
 #include "encoder/cover.h"
+#include "encoder/encoderun.h"
 #include "encoder/encoding.h"
 #include "encoder/picturebutton.h"
 #include "tests/encoder/encoderfixture.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -114,6 +116,9 @@ private Q_SLOTS:
     void drops();
     void titleDragsLikeBackground();
     void timer2Sweeps();
+    void runAlone_data();
+    void runAlone();
+    void outputFolderChosenDuringRunTakesTheRest();
 };
 
 void TestEncoder::baseName_data() {
@@ -647,6 +652,126 @@ void TestEncoder::timer2Sweeps() {
         values.append(t.window.ProgressBar1->value());
     }
     QCOMPARE(values, (QList<int>{95, 100, 0}));
+}
+
+namespace {
+
+enum class RunCase { TwoFiles, CancelledInVideoStep, ChangedBackground, ToolCannotStart };
+
+// The run over a staged program folder with the fake FFmpeg, without a window.
+struct RunUnderTest {
+    RunUnderTest()
+        : run(processes) {
+        processes.duringRun = [this](const ProcessRun& tool) {
+            QFile out(tool.workingFolder + u'/' + tool.arguments.constLast());
+            if (out.open(QIODevice::WriteOnly))
+                out.write("video");
+            if (onRun)
+                onRun(tool);
+        };
+    }
+    EncodeJob job(const QStringList& names) const {
+        return {folder.path(), folder.path() + u"/output/"_s,
+                encoder::soundChoice(makeSounds(folder, names)), QString()};
+    }
+
+    EncoderFolder folder;
+    FakeProcesses processes;
+    std::function<void(const ProcessRun&)> onRun;
+    EncodeRun run;
+};
+
+} // namespace
+
+void TestEncoder::runAlone_data() {
+    QTest::addColumn<RunCase>("runCase");
+    QTest::addColumn<EncodeResult>("result");
+    QTest::addColumn<QList<bool>>("busyChanges");
+    QTest::addColumn<QStringList>("filesStarted");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("toolsFinished");
+    QTest::addColumn<QStringList>("outputs");
+    QTest::newRow("two files") << RunCase::TwoFiles << EncodeResult::Finished
+                               << QList<bool>{true, false, true, false}
+                               << QStringList{u"a"_s, u"b"_s} << QStringList() << 4
+                               << QStringList{u"a.flv"_s, u"b.flv"_s};
+    // The busy mark stays: the window ends the program after a cancel.
+    QTest::newRow("cancelled in the video step")
+        << RunCase::CancelledInVideoStep << EncodeResult::Cancelled << QList<bool>{true}
+        << QStringList{u"a"_s} << QStringList() << 1 << QStringList();
+    QTest::newRow("changed background")
+        << RunCase::ChangedBackground << EncodeResult::Finished << QList<bool>()
+        << QStringList{u"a"_s, u"b"_s}
+        << QStringList{u"recoder.dll corrupt"_s, u"recoder.dll corrupt"_s} << 0 << QStringList();
+    QTest::newRow("tool cannot start")
+        << RunCase::ToolCannotStart << EncodeResult::Finished
+        << QList<bool>{true, false, true, false} << QStringList{u"a"_s, u"b"_s} << QStringList()
+        << 0 << QStringList();
+}
+
+void TestEncoder::runAlone() {
+    QFETCH(RunCase, runCase);
+    QFETCH(EncodeResult, result);
+    QFETCH(QList<bool>, busyChanges);
+    QFETCH(QStringList, filesStarted);
+    QFETCH(QStringList, messages);
+    QFETCH(int, toolsFinished);
+    QFETCH(QStringList, outputs);
+    RunUnderTest t;
+    if (runCase == RunCase::ChangedBackground)
+        t.folder.folder.write(u"tools/recoder.dll"_s, "changed");
+    t.processes.runsSucceed = runCase != RunCase::ToolCannotStart;
+    QList<bool> busyDuringTools;
+    t.onRun = [&](const ProcessRun& tool) {
+        busyDuringTools.append(t.run.isBusy());
+        if (runCase == RunCase::CancelledInVideoStep && tool.arguments == videoArguments())
+            t.run.cancel();
+    };
+    QSignalSpy busy(&t.run, &EncodeRun::busyChanged);
+    QSignalSpy started(&t.run, &EncodeRun::fileStarted);
+    QSignalSpy said(&t.run, &EncodeRun::messageDue);
+    QSignalSpy toolFinished(&t.run, &EncodeRun::toolFinished);
+    QSignalSpy finished(&t.run, &EncodeRun::finished);
+
+    QCOMPARE(t.run.run(t.job({u"a.mp3"_s, u"b.mp3"_s})), result);
+
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).value<EncodeResult>(), result);
+    QList<bool> busyValues;
+    for (const QList<QVariant>& change : std::as_const(busy))
+        busyValues.append(change.at(0).toBool());
+    QCOMPARE(busyValues, busyChanges);
+    QStringList names;
+    for (const QList<QVariant>& file : std::as_const(started))
+        names.append(file.at(0).toString());
+    QCOMPARE(names, filesStarted);
+    QStringList texts;
+    for (const QList<QVariant>& message : std::as_const(said))
+        texts.append(message.at(0).toString());
+    QCOMPARE(texts, messages);
+    QCOMPARE(toolFinished.size(), toolsFinished);
+    QVERIFY(!busyDuringTools.contains(false));
+    QCOMPARE(QDir(t.folder.file(u"output"_s)).entryList(QDir::Files, QDir::Name), outputs);
+    if (runCase == RunCase::CancelledInVideoStep)
+        QCOMPARE(t.processes.terminated, QList<qint64>{t.processes.runs.constLast().id});
+    else
+        QCOMPARE(t.folder.workingFilesLeft(), QStringList());
+}
+
+void TestEncoder::outputFolderChosenDuringRunTakesTheRest() {
+    RunUnderTest t;
+    const QString later = t.folder.file(u"later/"_s);
+    QDir().mkpath(later);
+    t.onRun = [&](const ProcessRun&) { t.run.setOutputFolder(later); };
+    QSignalSpy progress(&t.run, &EncodeRun::progress);
+    t.run.run(t.job({u"a.mp3"_s, u"b.mp3"_s}));
+    QCOMPARE(QDir(later).entryList(QDir::Files, QDir::Name), (QStringList{u"a.flv"_s, u"b.flv"_s}));
+    QList<int> done;
+    for (const QList<QVariant>& step : std::as_const(progress)) {
+        QCOMPARE(step.at(1).toInt(), 2);
+        done.append(step.at(0).toInt());
+    }
+    QCOMPARE(done, (QList<int>{0, 1, 2}));
 }
 
 QTEST_MAIN(TestEncoder)
