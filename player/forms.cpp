@@ -41,83 +41,113 @@ Forms::~Forms() {
         delete w.data();
 }
 
-template <typename Window> Window& Forms::window(QStringView name) {
-    if (QWidget* loaded = find(name))
-        return static_cast<Window&>(*loaded);
+QString Forms::nameOf(const QMetaObject& windowClass) {
+    const QString name = QString::fromLatin1(windowClass.className());
+    return name.sliced(name.lastIndexOf(u':') + 1);
+}
+
+template <typename Window> Window& Forms::load() {
+    if (auto* loaded = find<Window>())
+        return *loaded;
     auto* created = new Window(*this);
-    created->setObjectName(name.toString());
+    created->setObjectName(nameOf(Window::staticMetaObject));
     created->installEventFilter(this);
     loaded_.append(created);
     Q_EMIT windowLoaded(created);
     return *created;
 }
 
+template <typename Window> Window* Forms::open() {
+    if (auto* loaded = find<Window>())
+        return loaded;
+    return closing_ ? nullptr : &load<Window>();
+}
+
+// Every window class, by its name in the player.
+template frmMain* Forms::open<frmMain>();
+template frmSplashscreen* Forms::open<frmSplashscreen>();
+template Form4* Forms::open<Form4>();
+template Form6* Forms::open<Form6>();
+template Form8* Forms::open<Form8>();
+template Form9* Forms::open<Form9>();
+template Form10* Forms::open<Form10>();
+template Dialog* Forms::open<Dialog>();
+template Console* Forms::open<Console>();
+template Chat* Forms::open<Chat>();
+template Charts* Forms::open<Charts>();
+template Cache* Forms::open<Cache>();
+template Form1* Forms::open<Form1>();
+template Form2* Forms::open<Form2>();
+template Form3* Forms::open<Form3>();
+template Form5* Forms::open<Form5>();
+template songtitle* Forms::open<songtitle>();
+
 frmMain& Forms::main() {
-    return window<frmMain>(u"frmMain");
+    return load<frmMain>();
 }
 
 frmSplashscreen& Forms::splash() {
-    return window<frmSplashscreen>(u"frmSplashscreen");
+    return load<frmSplashscreen>();
 }
 
 Form4& Forms::form4() {
-    return window<Form4>(u"Form4");
+    return load<Form4>();
 }
 
 Form6& Forms::form6() {
-    return window<Form6>(u"Form6");
+    return load<Form6>();
 }
 
 Form8& Forms::form8() {
-    return window<Form8>(u"Form8");
+    return load<Form8>();
 }
 
 Form9& Forms::form9() {
-    return window<Form9>(u"Form9");
+    return load<Form9>();
 }
 
 Form10& Forms::form10() {
-    return window<Form10>(u"Form10");
+    return load<Form10>();
 }
 
 Dialog& Forms::dialog() {
-    return window<Dialog>(u"Dialog");
+    return load<Dialog>();
 }
 
 Console& Forms::console() {
-    return window<Console>(u"Console");
+    return load<Console>();
 }
 
 Chat& Forms::chat() {
-    return window<Chat>(u"Chat");
+    return load<Chat>();
 }
 
 Charts& Forms::charts() {
-    return window<Charts>(u"Charts");
+    return load<Charts>();
 }
 
 Cache& Forms::cache() {
-    return window<Cache>(u"Cache");
+    return load<Cache>();
 }
 
 Form1& Forms::form1() {
-    return window<Form1>(u"Form1");
+    return load<Form1>();
 }
 
 Form2& Forms::form2() {
-    return window<Form2>(u"Form2");
+    return load<Form2>();
 }
 
 Form3& Forms::form3() {
-    return window<Form3>(u"Form3");
+    return load<Form3>();
 }
 
 Form5& Forms::form5() {
-    return window<Form5>(u"Form5");
+    return load<Form5>();
 }
 
 songtitle& Forms::songTitle() {
-    return window<lyravo::songtitle>(u"songtitle");
+    return load<lyravo::songtitle>();
 }
 
 QWidget* Forms::find(QStringView name) const {
@@ -148,6 +178,7 @@ void Forms::unload(QStringView name) {
 void Forms::unload(QWidget* window) {
     if (!window || !loaded_.contains(window))
         return;
+    beginClosingFor(window);
     // Out of the list first, so that the window's own unload handling, which may unload
     // other windows, never reaches it a second time.
     loaded_.removeAll(window);
@@ -164,6 +195,12 @@ void Forms::unload(QWidget* window) {
     // Unloads nest (a window's unload handling unloads others): the outermost one tells.
     if (unloadDepth_ == 0 && loadedWindows().isEmpty())
         Q_EMIT allUnloaded();
+}
+
+// The main window's unload ends the program, whatever started it.
+void Forms::beginClosingFor(QWidget* unloading) {
+    if (qobject_cast<frmMain*>(unloading))
+        closing_ = true;
 }
 
 void Forms::unloadAllForms(QStringView keep) {

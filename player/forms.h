@@ -31,9 +31,14 @@ class frmMain;
 class frmSplashscreen;
 class songtitle;
 
-// The player's windows. A window is loaded when it is first asked for and stays loaded
-// until it is unloaded; every window knows its name (its object name) and reaches the
-// others through here, as the windows of the player call each other's members directly.
+// The player's windows. A window is loaded when it is first opened and stays loaded until it
+// is unloaded; every window knows its name (its object name, the name of its class) and
+// reaches the others through here, as the windows of the player call each other's members
+// directly. find<>() looks a window up without loading it; open<>() loads it when needed.
+//
+// Once the main window's unload has begun the program is ending: open<>() makes no new
+// window then and gives nullptr, so a request that arrives late (a timer, a media request
+// of the engine) cannot bring a window back.
 //
 // Unloading a window runs its own unload handling (its closeEvent), hides it and destroys
 // it later, once no handler is waiting in a nested event loop any more. Closing a window
@@ -56,6 +61,19 @@ public:
     // ends so for an update). Tests put a recorder in its place.
     std::function<void(int)> endProcess = [](int code) { std::_Exit(code); };
 
+    // The loaded window of the class; nullptr when it is not loaded. Never loads it.
+    template <typename Window> Window* find() const {
+        return qobject_cast<Window*>(find(nameOf(Window::staticMetaObject)));
+    }
+    // The window of the class, loaded when it is not yet; nullptr when it is not loaded and
+    // the program is ending.
+    template <typename Window> Window* open();
+    // True once the main window's unload has begun.
+    bool isClosing() const { return closing_; }
+    // The name a window of the class is loaded under: the class name without its namespace.
+    static QString nameOf(const QMetaObject& windowClass);
+
+    // The windows, loaded when needed whatever the state: the start's and the tests' way in.
     frmMain& main();
     frmSplashscreen& splash();
     Form4& form4();
@@ -92,14 +110,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    template <typename Window> Window& window(QStringView name);
+    template <typename Window> Window& load();
     QWidget* find(QStringView name) const;
+    void beginClosingFor(QWidget* unloading);
     void destroyUnloadedWhenIdle(std::chrono::milliseconds delay = {});
 
     Platform& platform_;
     QList<QPointer<QWidget>> loaded_;    // in load order
     QList<QPointer<QWidget>> unloading_; // hidden, waiting to be destroyed
     int unloadDepth_ = 0;
+    bool closing_ = false;
 };
 
 } // namespace lyravo

@@ -61,8 +61,9 @@ bool CommandChannel::handlePhrase(const QString& tags) {
         return false;
     main_.Timer1->stop();
     const quint64 navigations = main_.navigationCount();
-    if (console)
-        main_.forms().console().show();
+    Console* consoleWindow = console ? main_.forms().open<Console>() : nullptr;
+    if (consoleWindow)
+        consoleWindow->show();
     else
         main_.platform().dialogs.messageBox(&main_, QStringLiteral("Why, thank you!"),
                                             MessageButtons::Ok, MessageIcon::None,

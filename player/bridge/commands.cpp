@@ -37,7 +37,7 @@ namespace lyravo {
 namespace {
 
 void message(frmMain& main, const QString& text) {
-    main.forms().form8().showMessage(text);
+    showToast(main.forms(), text);
 }
 
 // Only web addresses go to the user's browser; files, scripts and bare paths do not.
@@ -49,7 +49,7 @@ void url(frmMain& main, const QString& address) {
 void addFavoriteForPage(frmMain& main, QStringView file, const QString& entry, QStringView notice) {
     appendFavorite(inProgramFolder(file), entry);
     main.page().runScript(scriptCall(u"transparentMessage", {notice}));
-    main.forms().form8().showMessage(notice.toString());
+    showToast(main.forms(), notice.toString());
 }
 
 void addFavoriteChannel(frmMain& main, const QString& entry) {

@@ -9,14 +9,20 @@
 
 namespace lyravo {
 
+QString handedOverFile(Forms& forms, const QUrl& url, const QUrl& initiator) {
+    const frmMain* main = forms.find<frmMain>();
+    if (!main || main->isUnloaded())
+        return QString();
+    return main->mediaGrants.fileFor(url, initiator, main->installSettings().playerServer);
+}
+
 void serveHandedOverMedia(Forms& forms) {
     QWebEngineProfile& profile = WebEngineBrowser::sharedProfile();
     // A profile takes one handler per scheme; the handler of an earlier player goes.
     profile.removeUrlScheme(kMediaScheme);
     auto* handler = new MediaSchemeHandler(
         [&forms](const QUrl& url, const QUrl& initiator) {
-            const frmMain& main = forms.main();
-            return main.mediaGrants.fileFor(url, initiator, main.installSettings().playerServer);
+            return handedOverFile(forms, url, initiator);
         },
         &forms);
     profile.installUrlSchemeHandler(kMediaScheme, handler);

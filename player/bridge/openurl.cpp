@@ -9,10 +9,12 @@ namespace lyravo {
 namespace {
 
 void showOpenUrlWindow(frmMain& main, QStringView mode, const QString& caption) {
-    Form9& window = main.forms().form9();
-    window.show();
-    window.mode = mode.toString();
-    window.setWindowTitle(caption);
+    Form9* window = main.forms().open<Form9>();
+    if (!window)
+        return;
+    window->show();
+    window->mode = mode.toString();
+    window->setWindowTitle(caption);
 }
 
 } // namespace

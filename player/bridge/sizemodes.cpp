@@ -9,6 +9,7 @@
 #include "player/chrome/framelayout.h"
 #include "player/chrome/picturebox.h"
 #include "player/mainwindow/frmMain.h"
+#include "player/modeflags.h"
 
 namespace lyravo {
 namespace {
@@ -101,7 +102,7 @@ std::optional<QRect> miniPlayerGeometry(const QString& playmode, QSize screen) {
 void frmMain::Picture5_Click() {
     if (isTrue(maximize))
         toggleMaximized(false);
-    if (enlargelock.compare(u"false", Qt::CaseInsensitive) != 0) {
+    if (!isFalse(enlargelock)) {
         closeMiniPlayer(*this);
         return;
     }

@@ -9,6 +9,7 @@
 #include "player/chrome/picturebox.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
+#include "player/modeflags.h"
 #include "player/windows/Form6.h"
 
 #include <QMouseEvent>
@@ -127,7 +128,8 @@ void frmMain::Picture3_MouseUp() {
     if (isTrue(miniplayer))
         Picture5_Click();
     restoreNormalPicture(&frmMain::Picture3);
-    forms_.form6().showMinimized();
+    if (Form6* taskbar = forms_.open<Form6>())
+        taskbar->showMinimized();
 }
 
 void frmMain::Picture4_MouseUp() {
@@ -139,7 +141,7 @@ void frmMain::Picture4_MouseUp() {
 // Anything but "false" counts as maximised, so an unexpected text restores.
 void frmMain::toggleMaximized(bool tellPage) {
     hide();
-    if (maximize.compare(u"false", Qt::CaseInsensitive) != 0) {
+    if (!isFalse(maximize)) {
         resizeTwips(playerwidth, playerheight);
         centreOnScreen(Halves::Exact);
         maximize = QStringLiteral("false");

@@ -5,6 +5,7 @@
 #include "player/chrome/picturebox.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
+#include "player/modeflags.h"
 
 #include <QCursor>
 #include <QMouseEvent>

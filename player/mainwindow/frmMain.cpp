@@ -77,10 +77,6 @@ Page& frmMain::page() {
     return browser_->page();
 }
 
-bool isTrue(const QString& flag) {
-    return flag.compare(u"true", Qt::CaseInsensitive) == 0;
-}
-
 QString frmMain::settingsFile() const {
     return inProgramFolder(kSettingsFileName);
 }

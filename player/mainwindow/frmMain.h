@@ -131,6 +131,9 @@ public:
     const QStringList& pluginList() const { return pluginList_; }
     // True once the unload has begun: the window reacts to nothing any more.
     bool isUnloaded() const { return unloaded_; }
+    // The page title the player shows (in its taskbar caption after "Lyravo - "); empty until
+    // the first one.
+    const QString& shownTitle() const { return shownTitle_; }
     // How many navigations the main browser has begun: a handler that waited in a dialog
     // compares it to learn whether the page it served is still the one shown.
     quint64 navigationCount() const { return navigations_; }
@@ -193,6 +196,8 @@ public:
 Q_SIGNALS:
     // A transport control was pressed: a frame button, a lyravo:controls/ link or a media key.
     void transportPressed(lyravo::Transport control);
+    // The page title the player shows has changed.
+    void shownTitleChanged(const QString& title);
 
 protected:
     // The unload: saves the playlist and, in the normal mode, the settings, ends the
@@ -245,6 +250,7 @@ private:
 
     // Navigation steps.
     void applySavedSize();
+    void showTitle(const QString& title);
 
     // A text has arrived in this program's mailbox.
     void receiveMail(const QString& text);
@@ -265,10 +271,8 @@ private:
     QStringList pluginList_;
     qint64 partnerHandle_ = 0;
     quint64 navigations_ = 0;
+    QString shownTitle_;
     bool unloaded_ = false;
 };
-
-// True when the text is "true" without regard to case, the way mode flags are compared.
-bool isTrue(const QString& flag);
 
 } // namespace lyravo

@@ -11,6 +11,7 @@
 #include "player/bridge/playlists.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
+#include "player/modeflags.h"
 #include "player/windows/Form4.h"
 #include "player/windows/Form6.h"
 
@@ -43,9 +44,11 @@ void frmMain::beforeNavigate(const QString& url) {
         platform_.sound.play(inProgramFolder(kReloadSound));
     if (url.contains(u'#'))
         return;
-    if (forms_.sLock.compare(u"false", Qt::CaseInsensitive) != 0) {
-        forms_.form6().hide();
-        forms_.form4().show();
+    if (!isFalse(forms_.sLock)) {
+        if (Form6* taskbar = forms_.open<Form6>())
+            taskbar->hide();
+        if (Form4* loading = forms_.open<Form4>())
+            loading->show();
     }
     hide();
 }
@@ -76,10 +79,20 @@ void frmMain::titleChange(const QString& title) {
         runInDocumentBelow(*browser_, install_.playerServer,
                            scriptCall(u"tweet", {twitterusername, twitterpassword}));
     if (!title.contains(u'#')) {
-        QString caption = title;
-        caption.replace(QStringLiteral("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);
-        forms_.form6().setWindowTitle(u"Lyravo - " + caption);
+        QString shown = title;
+        shown.replace(QStringLiteral("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);
+        showTitle(shown);
     }
+}
+
+// The taskbar caption shows the title; the others learn it from here.
+void frmMain::showTitle(const QString& title) {
+    if (Form6* taskbar = forms_.open<Form6>())
+        taskbar->setWindowTitle(u"Lyravo - " + title);
+    if (title == shownTitle_)
+        return;
+    shownTitle_ = title;
+    Q_EMIT shownTitleChanged(shownTitle_);
 }
 
 } // namespace lyravo

@@ -16,9 +16,11 @@
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
 #include "player/protocol/foreground.h"
+#include "player/startup/frmSplashscreen.h"
 #include "player/update/updatecheck.h"
 #include "player/windows/Dialog.h"
 #include "player/windows/Form3.h"
+#include "player/windows/Form4.h"
 #include "player/windows/Form6.h"
 
 #include <QLabel>
@@ -69,15 +71,16 @@ void frmMain::documentComplete(const QString& url) {
     p.runScript(scriptCall(u"checkPlayerSize"));
     p.runScript(langfile);
     p.runScript(scriptCall(u"languageSet"));
-    forms_.unload(u"frmSplashscreen");
-    forms_.unload(u"Form4");
-    forms_.form6().show();
+    forms_.unload(forms_.find<frmSplashscreen>());
+    forms_.unload(forms_.find<Form4>());
+    if (Form6* taskbar = forms_.open<Form6>())
+        taskbar->show();
     show();
     p.runScript(scriptCall(u"checkFlash"));
     ForceFore(*this);
     Command2_Click();
-    if (update.showMessageCentre)
-        forms_.form3().show();
+    if (Form3* messageCentre = update.showMessageCentre ? forms_.open<Form3>() : nullptr)
+        messageCentre->show();
     // From now on a lyravo: URL handed over takes effect in this page.
     platform_.mailbox.setPartnerReady();
 }
@@ -103,12 +106,13 @@ void frmMain::signIn() {
 // The error dialog replaces the player, with `detail` in its detail line when there is one.
 // The unload of the main window goes last: it ends every other window.
 void frmMain::replaceWithErrorDialog(const QString& detail) {
-    Dialog& dialog = forms_.dialog();
-    dialog.show();
-    if (!detail.isEmpty())
-        dialog.Label2->setText(detail);
-    forms_.unload(u"frmSplashscreen");
-    forms_.unload(u"Form4");
+    if (Dialog* dialog = forms_.open<Dialog>()) {
+        dialog->show();
+        if (!detail.isEmpty())
+            dialog->Label2->setText(detail);
+    }
+    forms_.unload(forms_.find<frmSplashscreen>());
+    forms_.unload(forms_.find<Form4>());
     forms_.unload(this);
 }
 

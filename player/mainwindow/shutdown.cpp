@@ -8,6 +8,7 @@
 #include "player/bridge/playlists.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
+#include "player/modeflags.h"
 #include "player/protocol/processroutines.h"
 #include "player/startup/settingsstore.h"
 

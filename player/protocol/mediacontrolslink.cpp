@@ -3,6 +3,7 @@
 #include "player/bridge/transport.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
+#include "player/modeflags.h"
 #include "player/protocol/protocolurl.h"
 #include "player/windows/Form6.h"
 
@@ -12,8 +13,6 @@
 
 namespace lyravo {
 namespace {
-
-constexpr QStringView kCaptionPrefix = u"Lyravo - ";
 
 // The volume as the page's setVolume takes it from a lyravo:volume/ link: a whole percentage.
 QString pageVolume(double volume) {
@@ -43,26 +42,18 @@ MediaControlsLink::MediaControlsLink(Forms& forms, MediaControls& controls)
             Qt::QueuedConnection);
 }
 
-QString MediaControlsLink::titleOfCaption(const QString& caption) {
-    return caption.startsWith(kCaptionPrefix) ? caption.sliced(kCaptionPrefix.size()) : QString();
-}
-
 void MediaControlsLink::watch(QWidget* window) {
-    if (auto* main = qobject_cast<frmMain*>(window)) {
-        connect(main, &frmMain::transportPressed, this, &MediaControlsLink::transportPressed);
-    } else if (auto* taskbar = qobject_cast<Form6*>(window)) {
-        controls_.publishTitle(titleOfCaption(taskbar->windowTitle()));
-        connect(taskbar, &QWidget::windowTitleChanged, this, [this](const QString& caption) {
-            controls_.publishTitle(titleOfCaption(caption));
-        });
-    }
+    auto* main = qobject_cast<frmMain*>(window);
+    if (!main)
+        return;
+    connect(main, &frmMain::transportPressed, this, &MediaControlsLink::transportPressed);
+    controls_.publishTitle(main->shownTitle());
+    connect(main, &frmMain::shownTitleChanged, &controls_, &MediaControls::publishTitle);
 }
 
 frmMain* MediaControlsLink::player() {
-    if (!forms_.isLoaded(u"frmMain"))
-        return nullptr;
-    frmMain& main = forms_.main();
-    return main.isUnloaded() ? nullptr : &main;
+    frmMain* main = forms_.find<frmMain>();
+    return main && !main->isUnloaded() ? main : nullptr;
 }
 
 void MediaControlsLink::press(Transport control) {
@@ -86,7 +77,7 @@ void MediaControlsLink::setVolume(double volume) {
 // raise would show it half-made.
 void MediaControlsLink::raise() {
     frmMain* main = player();
-    if (main && forms_.sLock == u"true")
+    if (main && isTrue(forms_.sLock))
         bringToFront(*main);
 }
 

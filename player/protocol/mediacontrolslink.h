@@ -24,10 +24,6 @@ class MediaControlsLink final : public QObject {
 public:
     MediaControlsLink(Forms& forms, MediaControls& controls);
 
-    // The title the media controls show for a caption of the taskbar window: the page title
-    // after the "Lyravo - " the caption starts with; empty for a caption without it.
-    static QString titleOfCaption(const QString& caption);
-
 private:
     void watch(QWidget* window);
     // The main window while it takes requests; nullptr otherwise.

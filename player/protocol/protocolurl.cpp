@@ -9,6 +9,7 @@
 #include "player/bridge/transport.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
+#include "player/modeflags.h"
 #include "player/protocol/foreground.h"
 #include "player/windows/Form6.h"
 #include "player/windows/Form8.h"
@@ -23,7 +24,8 @@ void run(frmMain& main, const QString& script) {
 
 // The player goes to the taskbar the way its minimise button sends it.
 void minimize(frmMain& main) {
-    main.forms().form6().showMinimized();
+    if (Form6* taskbar = main.forms().open<Form6>())
+        taskbar->showMinimized();
 }
 
 // The window comes back from the mini player to its normal size.
@@ -33,14 +35,10 @@ void returnFromMiniPlayer(frmMain& main) {
     main.Picture5_Click();
 }
 
-bool isTrueExactly(const QString& flag) {
-    return flag == u"true";
-}
-
 // The toast is on screen from its load to its unload.
 bool toastShown(frmMain& main) {
-    Forms& forms = main.forms();
-    return forms.isLoaded(u"Form8") && isTrueExactly(forms.form8().Notify);
+    const Form8* toast = main.forms().find<Form8>();
+    return toast && isTrueExactly(toast->Notify);
 }
 
 // A link from outside asked for it: in the mini player the page's message line confirms
@@ -52,17 +50,14 @@ void addFavoriteForLink(frmMain& main, QStringView file, const QString& entry, Q
         return;
     }
     minimize(main);
-    main.forms().form8().showMessage(notice.toString());
+    showToast(main.forms(), notice.toString());
 }
 
 void carryOut(frmMain& main, const ProtocolAction& action) {
     const QString& rest = action.rest;
     switch (action.verb) {
     case ProtocolVerb::Search:
-        run(main, scriptCall(u"searchTabSelect"));
-        run(main, QStringLiteral("lock=false"));
-        run(main, QStringLiteral("makeRequest(1, ") + scriptString(rest) + u')');
-        returnFromMiniPlayer(main);
+        searchInPlayer(main, rest, MiniPlayerExit::Always);
         break;
     case ProtocolVerb::Channel:
         run(main, scriptCall(u"searchTabSelect"));
@@ -93,7 +88,7 @@ void carryOut(frmMain& main, const ProtocolAction& action) {
         run(main, scriptCall(u"transparentMessage", {u"Track Added to Playlist"}));
         if (!isTrueExactly(main.enlargelock)) {
             minimize(main);
-            main.forms().form8().showMessage(QStringLiteral("Track added to playlist."));
+            showToast(main.forms(), QStringLiteral("Track added to playlist."));
         }
         break;
     case ProtocolVerb::Playlist:
@@ -128,10 +123,25 @@ void carryOut(frmMain& main, const ProtocolAction& action) {
 
 // A player minimised through its taskbar window comes back with it, so the two agree.
 void bringToFront(frmMain& main) {
-    Forms& forms = main.forms();
-    if (forms.isLoaded(u"Form6") && forms.form6().isMinimized())
-        forms.form6().showNormal();
+    Form6* taskbar = main.forms().find<Form6>();
+    if (taskbar && taskbar->isMinimized())
+        taskbar->showNormal();
     ForceFore(main);
+}
+
+void searchInPlayer(frmMain& main, const QString& term, MiniPlayerExit exit) {
+    run(main, scriptCall(u"searchTabSelect"));
+    run(main, QStringLiteral("lock=false"));
+    run(main, QStringLiteral("makeRequest(1, ") + scriptString(term) + u')');
+    if (exit == MiniPlayerExit::Always) {
+        returnFromMiniPlayer(main);
+        return;
+    }
+    bringToFront(main);
+    if (isTrueExactly(main.miniplayer)) {
+        main.enlargelock = QStringLiteral("true");
+        main.Picture5_Click();
+    }
 }
 
 // The parts are cut from the decoded text and quoted one by one as they go into the page.

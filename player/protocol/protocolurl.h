@@ -48,6 +48,14 @@ std::optional<ProtocolAction> findProtocolAction(const QString& decoded);
 // Brings the player to the front, its taskbar window restored with it.
 void bringToFront(frmMain& main);
 
+// How a search leaves the mini player. A link from outside always runs the mini-player toggle
+// with the lock set, which also brings a window of normal size back to its saved size and
+// centre; the chat's search runs it only while the mini player is on ("true" exactly).
+enum class MiniPlayerExit { Always, OnlyFromMiniPlayer };
+
+// A search in the player page, which then comes to the front and out of the mini player.
+void searchInPlayer(frmMain& main, const QString& term, MiniPlayerExit exit);
+
 // Carries out a text of the protocol inbox: decodes it and runs the action of its verb.
 // Every part that reaches the page goes in as a quoted literal.
 void HandleProtocolUrl(frmMain& main, const QString& text);

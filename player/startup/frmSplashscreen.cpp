@@ -36,7 +36,10 @@ frmSplashscreen::frmSplashscreen(Forms& forms)
 }
 
 void frmSplashscreen::load() {
-    frmMain& main = forms_.main();
+    frmMain* loaded = forms_.open<frmMain>();
+    if (!loaded)
+        return;
+    frmMain& main = *loaded;
     main.Version = programs::kPlayerVersion.toString();
     if (!main.load())
         return;
@@ -44,7 +47,8 @@ void frmSplashscreen::load() {
     // From here on a failing step is skipped and the start goes on.
     applyDropShadow(*this);
     forms_.sLock = QStringLiteral("false");
-    forms_.form4().Label1->setText(QStringLiteral("Connecting to Lyravo Server..."));
+    if (Form4* loading = forms_.open<Form4>())
+        loading->Label1->setText(QStringLiteral("Connecting to Lyravo Server..."));
     centreOnWorkArea(*this);
     show();
 }

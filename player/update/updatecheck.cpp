@@ -49,7 +49,7 @@ UpdateCheckResult runAutomaticUpdateCheck(frmMain& main) {
     Http& http = main.platform().http;
     if (okBody(http, serverUrl(main, kMessageCentreFlagPath))) {
         result.showMessageCentre = true;
-        main.forms().form3();
+        main.forms().open<Form3>();
     }
     if (offersNewer(main, okBody(http, serverUrl(main, kForcedVersionPath)))) {
         startUpdate(main);
@@ -61,8 +61,10 @@ UpdateCheckResult runAutomaticUpdateCheck(frmMain& main) {
         result.playerEnded = true;
         return result;
     }
-    if (okBody(http, serverUrl(main, kMessageCentreNowPath)))
-        main.forms().form3().show();
+    Form3* messageCentre =
+        okBody(http, serverUrl(main, kMessageCentreNowPath)) ? main.forms().open<Form3>() : nullptr;
+    if (messageCentre)
+        messageCentre->show();
     return result;
 }
 

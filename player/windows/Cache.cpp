@@ -34,7 +34,7 @@ Cache::Cache(Forms& forms)
 void Cache::listCache() {
     List1->clear();
     List1->addItems(forms_.platform().downloads.cacheEntries());
-    if (frmMain* main = loadedMain(forms_))
+    if (frmMain* main = forms_.find<frmMain>())
         List1->addItem(main->WebBrowser1().httpCacheUrl());
 }
 
@@ -46,7 +46,7 @@ void Cache::Clear() {
     listCache();
     Label1->setText(QString::number(List1->count()) + u" files listed.");
 
-    frmMain* main = loadedMain(forms_);
+    frmMain* main = forms_.find<frmMain>();
     const QString engineCache = main ? main->WebBrowser1().httpCacheUrl() : QString();
     for (int row = 0; row < List1->count(); ++row) {
         const QString url = List1->item(row)->text();
@@ -62,8 +62,9 @@ void Cache::Clear() {
 }
 
 void clearCache(frmMain& main, const QString&) {
-    main.forms().cache().Clear();
-    main.forms().form8().showMessage(QStringLiteral("Cache Cleared"));
+    if (Cache* cache = main.forms().open<Cache>())
+        cache->Clear();
+    showToast(main.forms(), QStringLiteral("Cache Cleared"));
 }
 
 } // namespace lyravo

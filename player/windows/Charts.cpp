@@ -1,10 +1,10 @@
 #include "player/windows/Charts.h"
 
+#include "common/twips.h"
 #include "common/windowdrag.h"
 #include "platform/browser.h"
 #include "platform/page.h"
 #include "platform/platform.h"
-#include "player/bridge/webaddress.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
 #include "player/protocol/foreground.h"
@@ -14,41 +14,46 @@
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace lyravo {
 namespace {
 
-// Positions at the design's 15 twips per pixel.
-constexpr QSize kClientSize{611, 334};           // 9165 × 5010 twips
-constexpr QRect kBackgroundRect{0, 0, 615, 338}; // 0, 0, 9225 × 5070
-constexpr QRect kTitleRect{67, 7, 63, 13};       // 1005, 105, 945 × 195
-constexpr QRect kMinimizeRect{554, 5, 22, 13};   // 8310, 80, 330 × 195
-constexpr QRect kCloseRect{579, 5, 23, 13};      // 8680, 80, 345 × 195
-constexpr QRect kBrowserRect{8, 24, 593, 301};   // 120, 360, 8895 × 4515
-constexpr QRect kCoverRect{8, 24, 593, 305};     // 120, 360, 8895 × 4575
-constexpr QRect kLoadingRect{160, 112, 281, 41}; // 2400, 1680, 4215 × 615 within the cover
+// Places and sizes in twips, shown with the screen's twips per pixel.
+constexpr QSize kClientSize{9165, 5010};
+constexpr QRect kBackgroundRect{0, 0, 9225, 5070};
+constexpr QRect kTitleRect{1005, 105, 945, 195};
+constexpr QRect kMinimizeRect{8310, 80, 330, 195};
+constexpr QRect kCloseRect{8680, 80, 345, 195};
+constexpr QRect kBrowserRect{120, 360, 8895, 4515};
+constexpr QRect kCoverRect{120, 360, 8895, 4575};
+constexpr QRect kLoadingRect{2400, 1680, 4215, 615}; // within the cover
 constexpr int kLoadingPoints = 12;
 constexpr std::chrono::milliseconds kPollInterval{500};
 
 constexpr QStringView kChartsPage = u"/v2/playercharts.php";
-constexpr QStringView kSearch = u"search";
-constexpr QStringView kUrl = u"url";
 
 } // namespace
 
 Charts::Charts(Forms& forms)
     : Timer1(new QTimer(this))
     , forms_(forms)
-    , browser_(forms.platform().createBrowser()) {
-    setUpFramelessCompanion(*this, QStringLiteral("Lyravo Charts"), kClientSize, 1);
-    Image1 = addCompanionPicture(*this, u"chartsbackground", kBackgroundRect);
-    Label2 = addSilverText(*this, QStringLiteral("Lyravo Charts"), kTitleRect);
-    Picture3 = addCompanionPicture(*this, u"minimize", kMinimizeRect);
-    Image2 = addCompanionPicture(*this, u"close", kCloseRect);
-    placeBrowserView(*browser_, *this, kBrowserRect);
-    Frame1 = new LoadingCover(*this, kCoverRect, kLoadingRect, kLoadingPoints);
+    , browser_(forms.platform().createBrowser())
+    // The term goes to the player as a lyravo: link, as it came; a missing handler is not
+    // reported.
+    , poll_(*Timer1, *browser_, forms.platform().shell,
+            [&shell = forms.platform().shell](const QString& term) {
+                startSearchHandOff(shell, term);
+            }) {
+    setUpFramelessCompanion(*this, QStringLiteral("Lyravo Charts"),
+                            twipsToScreenPixels(kClientSize), 1);
+    Image1 = addCompanionPicture(*this, u"chartsbackground", twipsToScreenPixels(kBackgroundRect));
+    Label2 = addSilverText(*this, QStringLiteral("Lyravo Charts"), twipsToScreenPixels(kTitleRect));
+    Picture3 = addCompanionPicture(*this, u"minimize", twipsToScreenPixels(kMinimizeRect));
+    Image2 = addCompanionPicture(*this, u"close", twipsToScreenPixels(kCloseRect));
+    placeBrowserView(*browser_, *this, twipsToScreenPixels(kBrowserRect));
+    Frame1 = new LoadingCover(*this, twipsToScreenPixels(kCoverRect),
+                              twipsToScreenPixels(kLoadingRect), kLoadingPoints);
     installGrabPointDrag(*this, {Image1, Label2});
 
     Timer1->setInterval(kPollInterval);
@@ -62,9 +67,10 @@ Charts::Charts(Forms& forms)
 Charts::~Charts() = default;
 
 void Charts::load() {
-    const frmMain* main = loadedMain(forms_);
-    base_ = main ? main->installSettings().playerServer : QString();
-    browser_->navigate(base_ + kChartsPage, QString());
+    const frmMain* main = forms_.find<frmMain>();
+    const QString base = main ? main->installSettings().playerServer : QString();
+    poll_.setBase(base);
+    browser_->navigate(base + kChartsPage, QString());
     placeBesideMain(*this, forms_);
     // Unlike the chat's, this timer does not wait for the page: reads before it fail quietly.
     Timer1->start();
@@ -79,33 +85,12 @@ void Charts::navigateError() {
 }
 
 void Charts::Timer1_Timer() {
-    if (ticking_ || unloaded_)
-        return;
-    const QScopedValueRollback guard(ticking_, true);
-    Page& page = browser_->page();
-    const CompanionRequest request = readCompanionRequest(*browser_, base_);
-    // The window may have been closed while the page was asked.
-    if (unloaded_ || !Timer1->isActive())
-        return;
-    if (request.word == kSearch) {
-        Timer1->stop();
-        // The term goes as it came; a missing handler is not reported.
-        startSearchHandOff(forms_.platform().shell, request.argument);
-    } else if (request.word == kUrl) {
-        Timer1->stop();
-        openWebAddress(forms_.platform().shell, request.argument);
-    } else {
-        return;
-    }
-    if (unloaded_)
-        return;
-    clearCompanionRequest(page);
-    Timer1->start();
+    poll_.tick();
 }
 
 void Charts::closeEvent(QCloseEvent* event) {
     unloaded_ = true;
-    Timer1->stop();
+    poll_.close();
     browser_->disconnect(this);
     browser_->disconnect(Frame1);
     QWidget::closeEvent(event);
@@ -113,13 +98,14 @@ void Charts::closeEvent(QCloseEvent* event) {
 
 void showCharts(frmMain& main, const QString&) {
     Forms& forms = main.forms();
-    if (forms.isLoaded(u"Charts")) {
-        ForceFore(forms.charts());
+    if (Charts* shown = forms.find<Charts>()) {
+        ForceFore(*shown);
         return;
     }
-    Charts& charts = forms.charts();
-    charts.load();
-    charts.show();
+    if (Charts* charts = forms.open<Charts>()) {
+        charts->load();
+        charts->show();
+    }
 }
 
 } // namespace lyravo

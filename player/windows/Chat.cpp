@@ -2,44 +2,40 @@
 
 #include "common/installsettings.h"
 #include "common/scriptquote.h"
+#include "common/twips.h"
 #include "common/windowdrag.h"
 #include "platform/browser.h"
 #include "platform/page.h"
 #include "platform/platform.h"
-#include "player/bridge/webaddress.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
 #include "player/protocol/foreground.h"
 #include "player/protocol/protocolurl.h"
-#include "player/windows/Form6.h"
 #include "player/windows/Form8.h"
 #include "player/windows/companions.h"
 #include "player/windows/pictures.h"
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace lyravo {
 namespace {
 
-// Positions at the design's 15 twips per pixel.
-constexpr QSize kClientSize{611, 334};           // 9165 × 5010 twips
-constexpr QRect kBackgroundRect{0, 0, 615, 338}; // 0, 0, 9225 × 5070
-constexpr QRect kTitleRect{67, 7, 55, 13};       // 1005, 105, 825 × 195
-constexpr QRect kMinimizeRect{554, 5, 22, 13};   // 8310, 80, 330 × 195
-constexpr QRect kCloseRect{579, 5, 23, 13};      // 8680, 80, 345 × 195
-constexpr QRect kShareRect{540, 306, 22, 13};    // 8100, 4585, 330 × 195
-constexpr QRect kBrowserRect{8, 24, 593, 301};   // 120, 360, 8895 × 4515
-constexpr QRect kCoverRect{8, 24, 593, 305};     // 120, 360, 8895 × 4575
-constexpr QRect kLoadingRect{160, 112, 281, 41}; // 2400, 1680, 4215 × 615 within the cover
+// Places and sizes in twips, shown with the screen's twips per pixel.
+constexpr QSize kClientSize{9165, 5010};
+constexpr QRect kBackgroundRect{0, 0, 9225, 5070};
+constexpr QRect kTitleRect{1005, 105, 825, 195};
+constexpr QRect kMinimizeRect{8310, 80, 330, 195};
+constexpr QRect kCloseRect{8680, 80, 345, 195};
+constexpr QRect kShareRect{8100, 4585, 330, 195};
+constexpr QRect kBrowserRect{120, 360, 8895, 4515};
+constexpr QRect kCoverRect{120, 360, 8895, 4575};
+constexpr QRect kLoadingRect{2400, 1680, 4215, 615}; // within the cover
 constexpr int kLoadingPoints = 12;
 constexpr std::chrono::milliseconds kPollInterval{500};
 
 constexpr QStringView kChatPage = u"/chat/blab.php";
-constexpr QStringView kSearch = u"search";
-constexpr QStringView kUrl = u"url";
 // The taskbar caption of the page's idle player, as the share takes it.
 constexpr QStringView kNothingPlaying = u" The YouTube Media Player";
 
@@ -48,16 +44,20 @@ constexpr QStringView kNothingPlaying = u" The YouTube Media Player";
 Chat::Chat(Forms& forms)
     : Timer1(new QTimer(this))
     , forms_(forms)
-    , browser_(forms.platform().createBrowser()) {
-    setUpFramelessCompanion(*this, QStringLiteral("Lyravo Chat"), kClientSize, 1);
-    Image1 = addCompanionPicture(*this, u"chatbackground", kBackgroundRect);
-    Label2 = addSilverText(*this, QStringLiteral("Lyravo Chat"), kTitleRect);
-    Picture3 = addCompanionPicture(*this, u"minimize", kMinimizeRect);
-    Image2 = addCompanionPicture(*this, u"close", kCloseRect);
-    placeBrowserView(*browser_, *this, kBrowserRect);
-    Frame1 = new LoadingCover(*this, kCoverRect, kLoadingRect, kLoadingPoints);
+    , browser_(forms.platform().createBrowser())
+    , poll_(*Timer1, *browser_, forms.platform().shell,
+            [this](const QString& term) { search(term); }) {
+    setUpFramelessCompanion(*this, QStringLiteral("Lyravo Chat"), twipsToScreenPixels(kClientSize),
+                            1);
+    Image1 = addCompanionPicture(*this, u"chatbackground", twipsToScreenPixels(kBackgroundRect));
+    Label2 = addSilverText(*this, QStringLiteral("Lyravo Chat"), twipsToScreenPixels(kTitleRect));
+    Picture3 = addCompanionPicture(*this, u"minimize", twipsToScreenPixels(kMinimizeRect));
+    Image2 = addCompanionPicture(*this, u"close", twipsToScreenPixels(kCloseRect));
+    placeBrowserView(*browser_, *this, twipsToScreenPixels(kBrowserRect));
+    Frame1 = new LoadingCover(*this, twipsToScreenPixels(kCoverRect),
+                              twipsToScreenPixels(kLoadingRect), kLoadingPoints);
     // The share button sits on the browser's lower right corner.
-    Picture1 = addCompanionPicture(*this, u"share", kShareRect);
+    Picture1 = addCompanionPicture(*this, u"share", twipsToScreenPixels(kShareRect));
     Picture1->raise();
     installGrabPointDrag(*this, {Image1, Label2});
 
@@ -73,9 +73,10 @@ Chat::Chat(Forms& forms)
 Chat::~Chat() = default;
 
 void Chat::load() {
-    const frmMain* main = loadedMain(forms_);
-    base_ = main ? main->installSettings().webSite : QString();
-    browser_->navigate(base_ + kChatPage, QString());
+    const frmMain* main = forms_.find<frmMain>();
+    const QString base = main ? main->installSettings().webSite : QString();
+    poll_.setBase(base);
+    browser_->navigate(base + kChatPage, QString());
     placeBesideMain(*this, forms_);
 }
 
@@ -96,57 +97,27 @@ void Chat::navigateError() {
 }
 
 void Chat::Timer1_Timer() {
-    if (ticking_ || unloaded_)
-        return;
-    const QScopedValueRollback guard(ticking_, true);
-    Page& page = browser_->page();
-    const CompanionRequest request = readCompanionRequest(*browser_, base_);
-    // The window may have been closed while the page was asked.
-    if (unloaded_ || !Timer1->isActive())
-        return;
-    if (request.word == kSearch) {
-        Timer1->stop();
-        if (frmMain* main = loadedMain(forms_))
-            search(*main, request.argument);
-    } else if (request.word == kUrl) {
-        Timer1->stop();
-        openWebAddress(forms_.platform().shell, request.argument);
-    } else {
-        return;
-    }
-    if (unloaded_)
-        return;
-    clearCompanionRequest(page);
-    Timer1->start();
+    poll_.tick();
 }
 
 // The search runs in the player page, which comes to the front and out of the mini player.
-void Chat::search(frmMain& main, const QString& term) {
-    Page& player = main.page();
-    player.runScript(scriptCall(u"searchTabSelect"));
-    player.runScript(QStringLiteral("lock=false"));
-    player.runScript(u"makeRequest(1, " + scriptString(term) + u')');
-    bringToFront(main);
-    if (main.miniplayer == u"true") {
-        main.enlargelock = QStringLiteral("true");
-        main.Picture5_Click();
-    }
+void Chat::search(const QString& term) {
+    if (frmMain* main = forms_.find<frmMain>())
+        searchInPlayer(*main, term, MiniPlayerExit::OnlyFromMiniPlayer);
 }
 
-// The page title from the taskbar caption: what follows the main window's caption's first
-// word and one more character ("Lyravo - Title" gives " Title").
+// The title the player shows, after one blank: the part of its taskbar caption ("Lyravo - "
+// and the title) that follows the first word of the main window's caption and one more
+// character.
 QString Chat::sharedText() {
-    frmMain* main = loadedMain(forms_);
-    if (!main || !forms_.isLoaded(u"Form6"))
-        return {};
-    const qsizetype blank = main->windowTitle().indexOf(u' ') + 1; // counted from 1; 0: none
-    return forms_.form6().windowTitle().mid(blank + 1);
+    const frmMain* main = forms_.find<frmMain>();
+    return main ? u' ' + main->shownTitle() : QString();
 }
 
 void Chat::Picture1_Click() {
     const QString shared = sharedText();
     if (shared == kNothingPlaying) {
-        forms_.form8().showMessage(QStringLiteral("Nothing currently playing."));
+        showToast(forms_, QStringLiteral("Nothing currently playing."));
         return;
     }
     Page& page = browser_->page();
@@ -157,20 +128,21 @@ void Chat::Picture1_Click() {
 
 void Chat::closeEvent(QCloseEvent* event) {
     unloaded_ = true;
-    Timer1->stop();
+    poll_.close();
     browser_->disconnect(this);
     QWidget::closeEvent(event);
 }
 
 void showChat(frmMain& main, const QString&) {
     Forms& forms = main.forms();
-    if (forms.isLoaded(u"Chat")) {
-        ForceFore(forms.chat());
+    if (Chat* shown = forms.find<Chat>()) {
+        ForceFore(*shown);
         return;
     }
-    Chat& chat = forms.chat();
-    chat.load();
-    chat.show();
+    if (Chat* chat = forms.open<Chat>()) {
+        chat->load();
+        chat->show();
+    }
 }
 
 } // namespace lyravo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/windows/companions.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -48,13 +50,12 @@ protected:
 private:
     void documentComplete();
     void navigateError();
-    void search(frmMain& main, const QString& term);
+    void search(const QString& term);
     QString sharedText();
 
     Forms& forms_;
     std::unique_ptr<Browser> browser_;
-    QString base_;          // the site whose pages may ask for searches and addresses
-    bool ticking_ = false;  // a tick waits for the page's answer
+    CompanionPoll poll_;
     bool unloaded_ = false; // the window reacts to nothing any more
 };
 

@@ -1,5 +1,6 @@
 #include "player/windows/Console.h"
 
+#include "common/twips.h"
 #include "platform/page.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
@@ -11,9 +12,9 @@
 namespace lyravo {
 namespace {
 
-constexpr QSize kClientSize{312, 67};        // 4680 × 1005 twips
-constexpr QRect kScriptRect{8, 8, 297, 19};  // 120, 120, 4455 × 285
-constexpr QRect kSubmitRect{8, 32, 297, 25}; // 120, 480, 4455 × 375
+constexpr QSize kClientSize{4680, 1005};
+constexpr QRect kScriptRect{120, 120, 4455, 285};
+constexpr QRect kSubmitRect{120, 480, 4455, 375};
 
 } // namespace
 
@@ -23,17 +24,17 @@ Console::Console(Forms& forms)
     , forms_(forms) {
     setWindowFlags(Qt::Tool);
     setWindowTitle(QStringLiteral("Lyravo Console"));
-    resize(kClientSize);
-    Text1->setGeometry(kScriptRect);
-    Command1->setGeometry(kSubmitRect);
+    resize(twipsToScreenPixels(kClientSize));
+    Text1->setGeometry(twipsToScreenPixels(kScriptRect));
+    Command1->setGeometry(twipsToScreenPixels(kSubmitRect));
     connect(Command1, &QPushButton::clicked, this, &Console::submit);
     Text1->installEventFilter(this);
 }
 
 // The text stays in the box; whatever the script does or fails to do is the page's.
 void Console::submit() {
-    if (forms_.isLoaded(u"frmMain"))
-        forms_.main().page().runScript(Text1->text());
+    if (frmMain* main = forms_.find<frmMain>())
+        main->page().runScript(Text1->text());
 }
 
 // Enter runs the script as it is released, as the button does.

@@ -2,6 +2,7 @@
 
 #include "common/installsettings.h"
 #include "common/programfolder.h"
+#include "common/twips.h"
 #include "common/windowshape.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
@@ -14,11 +15,11 @@
 namespace lyravo {
 namespace {
 
-// Positions at the design's 15 twips per pixel.
-constexpr QRect kMessageRect{64, 160, 377, 25}; // 960, 2400, 5655 × 375
-constexpr QRect kDetailRect{8, 184, 225, 17};   // 120, 2760, 3375 × 255
-constexpr QRect kSupportRect{408, 184, 73, 16}; // 6120, 2760, 1095 × 240
-constexpr QRect kCloseRect{464, 5, 23, 13};     // 6960, 80, 345 × 195
+// Places and sizes in twips, shown with the screen's twips per pixel.
+constexpr QRect kMessageRect{960, 2400, 5655, 375};
+constexpr QRect kDetailRect{120, 2760, 3375, 255};
+constexpr QRect kSupportRect{6120, 2760, 1095, 240};
+constexpr QRect kCloseRect{6960, 80, 345, 195};
 
 QPixmap supportPicture(QSize size) {
     QPixmap picture(size);
@@ -44,16 +45,16 @@ Dialog::Dialog(Forms& forms)
     , forms_(forms) {
     setUpLoadingWindow(*this);
     setWindowTitle(QStringLiteral("Lyravo - An Error Has Occured"));
-    Label1->setGeometry(kMessageRect);
+    Label1->setGeometry(twipsToScreenPixels(kMessageRect));
     setUpMessageLabel(*Label1);
-    Label2->setGeometry(kDetailRect);
+    Label2->setGeometry(twipsToScreenPixels(kDetailRect));
     Label2->setTextFormat(Qt::PlainText);
     Label2->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128);"));
-    Image18->setGeometry(kSupportRect);
-    Image18->setPixmap(supportPicture(kSupportRect.size()));
+    Image18->setGeometry(twipsToScreenPixels(kSupportRect));
+    Image18->setPixmap(supportPicture(twipsToScreenPixels(kSupportRect).size()));
     Image18->setCursor(Qt::PointingHandCursor);
-    Image2->setGeometry(kCloseRect);
-    Image2->setPixmap(closePicture(kCloseRect.size()));
+    Image2->setGeometry(twipsToScreenPixels(kCloseRect));
+    Image2->setPixmap(closePicture(twipsToScreenPixels(kCloseRect).size()));
     Image2->setCursor(Qt::PointingHandCursor);
     connect(Image18, &ClickableLabel::clicked, this, &Dialog::openSupportPage);
     connect(Image2, &ClickableLabel::clicked, this, &Dialog::closeProgram);

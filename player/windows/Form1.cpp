@@ -1,5 +1,6 @@
 #include "player/windows/Form1.h"
 
+#include "common/twips.h"
 #include "common/windowdrag.h"
 #include "platform/browser.h"
 #include "platform/platform.h"
@@ -12,13 +13,13 @@
 namespace lyravo {
 namespace {
 
-// Positions at the design's 15 twips per pixel.
-constexpr QSize kClientSize{249, 228};           // 3735 × 3420 twips
-constexpr QRect kBackgroundRect{0, 0, 249, 228}; // 0, 0, 3735 × 3420
-constexpr QRect kCloseRect{216, 5, 23, 13};      // 3240, 75, 345 × 195
-constexpr QRect kBrowserRect{8, 24, 227, 193};   // 120, 360, 3405 × 2895
-constexpr QRect kCoverRect{8, 24, 233, 193};     // 120, 360, 3495 × 2895
-constexpr QRect kLoadingRect{-24, 64, 281, 73};  // −360, 960, 4215 × 1095 within the cover
+// Places and sizes in twips, shown with the screen's twips per pixel.
+constexpr QSize kClientSize{3735, 3420};
+constexpr QRect kBackgroundRect{0, 0, 3735, 3420};
+constexpr QRect kCloseRect{3240, 75, 345, 195};
+constexpr QRect kBrowserRect{120, 360, 3405, 2895};
+constexpr QRect kCoverRect{120, 360, 3495, 2895};
+constexpr QRect kLoadingRect{-360, 960, 4215, 1095}; // within the cover
 constexpr int kLoadingPoints = 12;
 
 constexpr QStringView kAboutPage = u"/v2/upgrade/about.php?version=";
@@ -28,18 +29,20 @@ constexpr QStringView kAboutPage = u"/v2/upgrade/about.php?version=";
 Form1::Form1(Forms& forms)
     : forms_(forms)
     , browser_(forms.platform().createBrowser()) {
-    setUpFramelessCompanion(*this, QStringLiteral("About Lyravo"), kClientSize, 1);
-    Image1 = addCompanionPicture(*this, u"aboutbackground", kBackgroundRect);
-    Image2 = addCompanionPicture(*this, u"close", kCloseRect);
-    placeBrowserView(*browser_, *this, kBrowserRect);
-    Frame1 = new LoadingCover(*this, kCoverRect, kLoadingRect, kLoadingPoints);
+    setUpFramelessCompanion(*this, QStringLiteral("About Lyravo"), twipsToScreenPixels(kClientSize),
+                            1);
+    Image1 = addCompanionPicture(*this, u"aboutbackground", twipsToScreenPixels(kBackgroundRect));
+    Image2 = addCompanionPicture(*this, u"close", twipsToScreenPixels(kCloseRect));
+    placeBrowserView(*browser_, *this, twipsToScreenPixels(kBrowserRect));
+    Frame1 = new LoadingCover(*this, twipsToScreenPixels(kCoverRect),
+                              twipsToScreenPixels(kLoadingRect), kLoadingPoints);
     installGrabPointDrag(*this, {Image1});
     centreOnWorkArea(*this);
     connect(Image2, &ClickableLabel::clicked, this, [this] { forms_.unload(this); });
     // Uncovered once the first load has ended, the engine's error page included; for good.
     connect(browser_.get(), &Browser::downloadComplete, Frame1, &QWidget::hide);
 
-    const frmMain* main = loadedMain(forms_);
+    const frmMain* main = forms_.find<frmMain>();
     if (main)
         browser_->navigate(main->installSettings().playerServer + kAboutPage + main->Version,
                            QString());
@@ -48,16 +51,18 @@ Form1::Form1(Forms& forms)
 Form1::~Form1() = default;
 
 void prepareAbout(frmMain& main, const QString&) {
-    main.forms().form1();
+    main.forms().open<Form1>();
 }
 
 // A window loaded in advance keeps its page: shown as it is.
 void showAbout(frmMain& main, const QString&) {
-    Form1& about = main.forms().form1();
-    if (about.isVisible())
-        ForceFore(about);
+    Form1* about = main.forms().open<Form1>();
+    if (!about)
+        return;
+    if (about->isVisible())
+        ForceFore(*about);
     else
-        about.show();
+        about->show();
 }
 
 } // namespace lyravo

@@ -3,6 +3,7 @@
 #include "common/programfolder.h"
 #include "common/programnames.h"
 #include "common/scriptquote.h"
+#include "common/twips.h"
 #include "common/urlcode.h"
 #include "platform/dialogs.h"
 #include "platform/page.h"
@@ -21,12 +22,12 @@
 namespace lyravo {
 namespace {
 
-// Positions at the design's 15 twips per pixel.
-constexpr QSize kClientSize{300, 201};          // 4500 × 3015 twips
-constexpr QRect kTabRect{8, 8, 281, 153};       // 120, 120, 4215 × 2295
-constexpr QRect kListRect{16, 40, 265, 108};    // 240, 600, 3975 × 1620
-constexpr QRect kActionRect{112, 168, 177, 25}; // 1680, 2520, 2655 × 375
-constexpr QRect kRemoveRect{8, 168, 97, 25};    // 120, 2520, 1455 × 375
+// Places and sizes in twips, shown with the screen's twips per pixel.
+constexpr QSize kClientSize{4500, 3015};
+constexpr QRect kTabRect{120, 120, 4215, 2295};
+constexpr QRect kListRect{240, 600, 3975, 1620};
+constexpr QRect kActionRect{1680, 2520, 2655, 375};
+constexpr QRect kRemoveRect{120, 2520, 1455, 375};
 
 // The tabs are told by their captions.
 const QString kStationsTab = QStringLiteral("Radio Stations");
@@ -44,17 +45,17 @@ Form10::Form10(Forms& forms)
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Lyravo Favorites"));
     setWindowIcon(programIcon());
-    setFixedSize(kClientSize);
-    TabStrip1->setGeometry(kTabRect);
+    setFixedSize(twipsToScreenPixels(kClientSize));
+    TabStrip1->setGeometry(twipsToScreenPixels(kTabRect));
     TabStrip1->addTab(new QWidget, kStationsTab);
     TabStrip1->addTab(new QWidget, kChannelsTab);
     // The list lies on the tab area; it belongs to no tab.
-    List2->setGeometry(kListRect);
+    List2->setGeometry(twipsToScreenPixels(kListRect));
     List2->setSelectionMode(QAbstractItemView::SingleSelection);
     List2->setSortingEnabled(false);
     List2->raise();
-    Command1->setGeometry(kActionRect);
-    Command2->setGeometry(kRemoveRect);
+    Command1->setGeometry(twipsToScreenPixels(kActionRect));
+    Command2->setGeometry(twipsToScreenPixels(kRemoveRect));
 
     // A click on the selected tab reads its file again, as a click on the other one does.
     connect(TabStrip1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
@@ -109,8 +110,8 @@ void Form10::Command1_Click() {
                                              programs::kPlayerTitle.toString());
         return;
     }
-    if (forms_.isLoaded(u"frmMain")) {
-        Page& page = forms_.main().page();
+    if (frmMain* main = forms_.find<frmMain>()) {
+        Page& page = main->page();
         if (stations) {
             page.runScript(u"getStation(" + scriptString(URLEncode(entry), u'"') + u')');
         } else {
@@ -139,11 +140,12 @@ void Form10::Command2_Click() {
 
 void showFavorites(frmMain& main, const QString&) {
     Forms& forms = main.forms();
-    if (forms.isLoaded(u"Form10")) {
-        ForceFore(forms.form10());
+    if (Form10* shown = forms.find<Form10>()) {
+        ForceFore(*shown);
         return;
     }
-    forms.form10().show();
+    if (Form10* favorites = forms.open<Form10>())
+        favorites->show();
 }
 
 } // namespace lyravo

@@ -1,5 +1,6 @@
 #include "player/windows/Form2.h"
 
+#include "common/twips.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
 #include "player/protocol/foreground.h"
@@ -15,15 +16,15 @@
 namespace lyravo {
 namespace {
 
-// Positions at the design's 15 twips per pixel.
+// Places and sizes in twips, shown with the screen's twips per pixel.
 constexpr QSize kClientSize{233, 173};
-constexpr QRect kSwitchRect{8, 8, 17, 17};           // 120, 120, 255 × 255 twips
-constexpr QRect kSwitchCaptionRect{32, 10, 169, 17}; // 480, 150, 2535 × 255
-constexpr QRect kUserCaptionRect{8, 40, 161, 17};    // 120, 600, 2415 × 255
-constexpr QRect kUserRect{8, 56, 217, 25};           // 120, 840, 3255 × 375
-constexpr QRect kPassCaptionRect{8, 88, 169, 17};    // 120, 1320, 2535 × 255
-constexpr QRect kPasswordRect{8, 104, 217, 25};      // 120, 1560, 3255 × 375
-constexpr QRect kApplyRect{8, 140, 217, 25};         // 120, 2100, 3255 × 375
+constexpr QRect kSwitchRect{120, 120, 255, 255};
+constexpr QRect kSwitchCaptionRect{480, 150, 2535, 255};
+constexpr QRect kUserCaptionRect{120, 600, 2415, 255};
+constexpr QRect kUserRect{120, 840, 3255, 375};
+constexpr QRect kPassCaptionRect{120, 1320, 2535, 255};
+constexpr QRect kPasswordRect{120, 1560, 3255, 375};
+constexpr QRect kApplyRect{120, 2100, 3255, 375};
 
 const QString kOn = QStringLiteral("on");
 const QString kOff = QStringLiteral("off");
@@ -43,19 +44,22 @@ Form2::Form2(Forms& forms)
     , Text2(new QLineEdit(this))
     , Command1(new QPushButton(QStringLiteral("Apply"), this))
     , forms_(forms)
-    , main_(loadedMain(forms)) {
+    , main_(forms.find<frmMain>()) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Lyravo AutoTweet"));
     setWindowIcon(programIcon());
     setFixedSize(kClientSize);
-    Check1->setGeometry(kSwitchRect);
-    Label3 = addCaption(*this, QStringLiteral("Enable Lyravo AutoTweet"), kSwitchCaptionRect);
-    Label1 = addCaption(*this, QStringLiteral("Twitter Username:"), kUserCaptionRect);
-    Text1->setGeometry(kUserRect);
-    Label2 = addCaption(*this, QStringLiteral("Twitter Password:"), kPassCaptionRect);
-    Text2->setGeometry(kPasswordRect);
+    Check1->setGeometry(twipsToScreenPixels(kSwitchRect));
+    Label3 = addCaption(*this, QStringLiteral("Enable Lyravo AutoTweet"),
+                        twipsToScreenPixels(kSwitchCaptionRect));
+    Label1 = addCaption(*this, QStringLiteral("Twitter Username:"),
+                        twipsToScreenPixels(kUserCaptionRect));
+    Text1->setGeometry(twipsToScreenPixels(kUserRect));
+    Label2 = addCaption(*this, QStringLiteral("Twitter Password:"),
+                        twipsToScreenPixels(kPassCaptionRect));
+    Text2->setGeometry(twipsToScreenPixels(kPasswordRect));
     Text2->setEchoMode(QLineEdit::Password);
-    Command1->setGeometry(kApplyRect);
+    Command1->setGeometry(twipsToScreenPixels(kApplyRect));
     centreOnWorkArea(*this);
 
     if (main_) {
@@ -105,11 +109,12 @@ void Form2::closeEvent(QCloseEvent* event) {
 
 void showAutoTweet(frmMain& main, const QString&) {
     Forms& forms = main.forms();
-    if (forms.isLoaded(u"Form2")) {
-        ForceFore(forms.form2());
+    if (Form2* shown = forms.find<Form2>()) {
+        ForceFore(*shown);
         return;
     }
-    forms.form2().show();
+    if (Form2* autoTweet = forms.open<Form2>())
+        autoTweet->show();
 }
 
 } // namespace lyravo

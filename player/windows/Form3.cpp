@@ -1,5 +1,6 @@
 #include "player/windows/Form3.h"
 
+#include "common/twips.h"
 #include "common/windowdrag.h"
 #include "platform/browser.h"
 #include "platform/platform.h"
@@ -11,13 +12,13 @@
 namespace lyravo {
 namespace {
 
-// Positions at the design's 15 twips per pixel.
-constexpr QSize kClientSize{546, 306};           // 8190 × 4590 twips
-constexpr QRect kBackgroundRect{0, 0, 546, 306}; // 0, 0, 8190 × 4590
-constexpr QRect kCloseRect{513, 5, 23, 13};      // 7700, 80, 345 × 195
-constexpr QRect kBrowserRect{8, 24, 526, 257};   // 120, 360, 7890 × 3855
-constexpr QRect kCoverRect{8, 24, 529, 257};     // 120, 360, 7935 × 3855
-constexpr QRect kLoadingRect{120, 88, 281, 73};  // 1800, 1320, 4215 × 1095 within the cover
+// Places and sizes in twips, shown with the screen's twips per pixel.
+constexpr QSize kClientSize{8190, 4590};
+constexpr QRect kBackgroundRect{0, 0, 8190, 4590};
+constexpr QRect kCloseRect{7700, 80, 345, 195};
+constexpr QRect kBrowserRect{120, 360, 7890, 3855};
+constexpr QRect kCoverRect{120, 360, 7935, 3855};
+constexpr QRect kLoadingRect{1800, 1320, 4215, 1095}; // within the cover
 constexpr int kLoadingPoints = 18;
 
 constexpr QStringView kMessagesPage = u"/v2/upgrade/msgcenter.php?version=";
@@ -27,11 +28,13 @@ constexpr QStringView kMessagesPage = u"/v2/upgrade/msgcenter.php?version=";
 Form3::Form3(Forms& forms)
     : forms_(forms)
     , browser_(forms.platform().createBrowser()) {
-    setUpFramelessCompanion(*this, QStringLiteral("Lyravo"), kClientSize, 1);
-    Image1 = addCompanionPicture(*this, u"messagesbackground", kBackgroundRect);
-    Image2 = addCompanionPicture(*this, u"close", kCloseRect);
-    placeBrowserView(*browser_, *this, kBrowserRect);
-    Frame1 = new LoadingCover(*this, kCoverRect, kLoadingRect, kLoadingPoints);
+    setUpFramelessCompanion(*this, QStringLiteral("Lyravo"), twipsToScreenPixels(kClientSize), 1);
+    Image1 =
+        addCompanionPicture(*this, u"messagesbackground", twipsToScreenPixels(kBackgroundRect));
+    Image2 = addCompanionPicture(*this, u"close", twipsToScreenPixels(kCloseRect));
+    placeBrowserView(*browser_, *this, twipsToScreenPixels(kBrowserRect));
+    Frame1 = new LoadingCover(*this, twipsToScreenPixels(kCoverRect),
+                              twipsToScreenPixels(kLoadingRect), kLoadingPoints);
     installGrabPointDrag(*this, {Image1});
     centreOnWorkArea(*this);
     connect(Image2, &ClickableLabel::clicked, this, [this] { forms_.unload(this); });
@@ -40,7 +43,7 @@ Form3::Form3(Forms& forms)
     connect(browser_.get(), &Browser::documentComplete, Frame1, &QWidget::hide);
     connect(browser_.get(), &Browser::navigateError, Frame1, &QWidget::hide);
 
-    const frmMain* main = loadedMain(forms_);
+    const frmMain* main = forms_.find<frmMain>();
     if (main)
         browser_->navigate(main->installSettings().playerServer + kMessagesPage + main->Version,
                            QString());

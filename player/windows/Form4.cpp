@@ -1,5 +1,6 @@
 #include "player/windows/Form4.h"
 
+#include "common/twips.h"
 #include "common/windowshape.h"
 #include "player/forms.h"
 #include "player/windows/pictures.h"
@@ -10,9 +11,9 @@
 namespace lyravo {
 namespace {
 
-// Positions at the design's 15 twips per pixel.
-constexpr QRect kMessageRect{16, 160, 465, 25}; // 240, 2400, 6975 × 375
-constexpr QRect kCloseRect{478, 0, 13, 15};     // 7170, 0, 195 × 225
+// Places and sizes in twips, shown with the screen's twips per pixel.
+constexpr QRect kMessageRect{240, 2400, 6975, 375};
+constexpr QRect kCloseRect{7170, 0, 195, 225};
 
 } // namespace
 
@@ -21,10 +22,10 @@ Form4::Form4(Forms& forms)
     , Image2(new ClickableLabel(this))
     , forms_(forms) {
     setUpLoadingWindow(*this);
-    Label1->setGeometry(kMessageRect);
+    Label1->setGeometry(twipsToScreenPixels(kMessageRect));
     setUpMessageLabel(*Label1);
-    Image2->setGeometry(kCloseRect);
-    Image2->setPixmap(closePicture(kCloseRect.size()));
+    Image2->setGeometry(twipsToScreenPixels(kCloseRect));
+    Image2->setPixmap(closePicture(twipsToScreenPixels(kCloseRect).size()));
     Image2->setCursor(Qt::PointingHandCursor);
     connect(Image2, &ClickableLabel::clicked, this, [this] { forms_.unloadAllForms(QString()); });
 }

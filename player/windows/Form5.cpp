@@ -3,6 +3,7 @@
 #include "common/installsettings.h"
 #include "common/programfolder.h"
 #include "common/scriptquote.h"
+#include "common/twips.h"
 #include "common/windowdrag.h"
 #include "platform/page.h"
 #include "platform/platform.h"
@@ -21,17 +22,17 @@
 namespace lyravo {
 namespace {
 
-// Positions at the design's 15 twips per pixel.
-constexpr QSize kClientSize{335, 93};               // 5025 × 1395 twips
-constexpr QRect kBackgroundRect{0, 0, 335, 93};     // 0, 0, 5025 × 1395
-constexpr QRect kCloseRect{301, 5, 23, 13};         // 4520, 80, 345 × 195
-constexpr QRect kUserCaptionRect{24, 24, 113, 25};  // 360, 360, 1695 × 375
-constexpr QRect kPassCaptionRect{144, 24, 105, 25}; // 2160, 360, 1575 × 375
-constexpr QRect kUserRect{24, 40, 113, 19};         // 360, 600, 1695 × 285
-constexpr QRect kPasswordRect{144, 40, 97, 19};     // 2160, 600, 1455 × 285
-constexpr QRect kGoRect{248, 40, 57, 19};           // 3720, 600, 855 × 285
-constexpr QRect kRegisterRect{16, 64, 289, 17};     // 240, 960, 4335 × 255
-constexpr QRect kHiddenRect{16, 152, 25, 19};       // 240, 2280, 375 × 285
+// Places and sizes in twips, shown with the screen's twips per pixel.
+constexpr QSize kClientSize{5025, 1395};
+constexpr QRect kBackgroundRect{0, 0, 5025, 1395};
+constexpr QRect kCloseRect{4520, 80, 345, 195};
+constexpr QRect kUserCaptionRect{360, 360, 1695, 375};
+constexpr QRect kPassCaptionRect{2160, 360, 1575, 375};
+constexpr QRect kUserRect{360, 600, 1695, 285};
+constexpr QRect kPasswordRect{2160, 600, 1455, 285};
+constexpr QRect kGoRect{3720, 600, 855, 285};
+constexpr QRect kRegisterRect{240, 960, 4335, 255};
+constexpr QRect kHiddenRect{240, 2280, 375, 285};
 
 constexpr QStringView kRegisterPage = u"/register.php";
 
@@ -43,24 +44,27 @@ Form5::Form5(Forms& forms)
     , Command1(new QPushButton(QStringLiteral("Go"), this))
     , Text2(new QLineEdit(QStringLiteral("Text2"), this))
     , forms_(forms) {
-    setUpFramelessCompanion(*this, QStringLiteral("Lyravo - Login"), kClientSize, 1);
-    Image1 = addCompanionPicture(*this, u"loginbackground", kBackgroundRect);
+    setUpFramelessCompanion(*this, QStringLiteral("Lyravo - Login"),
+                            twipsToScreenPixels(kClientSize), 1);
+    Image1 = addCompanionPicture(*this, u"loginbackground", twipsToScreenPixels(kBackgroundRect));
     Image1->lower();
-    Image2 = addCompanionPicture(*this, u"close", kCloseRect);
-    Label2 = addSilverText(*this, QStringLiteral("Username:"), kUserCaptionRect);
-    Label3 = addSilverText(*this, QStringLiteral("Password:"), kPassCaptionRect);
-    Text1->setGeometry(kUserRect);
-    Text3->setGeometry(kPasswordRect);
+    Image2 = addCompanionPicture(*this, u"close", twipsToScreenPixels(kCloseRect));
+    Label2 =
+        addSilverText(*this, QStringLiteral("Username:"), twipsToScreenPixels(kUserCaptionRect));
+    Label3 =
+        addSilverText(*this, QStringLiteral("Password:"), twipsToScreenPixels(kPassCaptionRect));
+    Text1->setGeometry(twipsToScreenPixels(kUserRect));
+    Text3->setGeometry(twipsToScreenPixels(kPasswordRect));
     Text3->setEchoMode(QLineEdit::Password);
-    Command1->setGeometry(kGoRect);
+    Command1->setGeometry(twipsToScreenPixels(kGoRect));
     Label1 = new ClickableLabel(
         QStringLiteral("Don't have a Lyravo Account? Click here to register!"), this);
     Label1->setTextFormat(Qt::PlainText);
-    Label1->setGeometry(kRegisterRect);
+    Label1->setGeometry(twipsToScreenPixels(kRegisterRect));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    Text2->setGeometry(kHiddenRect);
+    Text2->setGeometry(twipsToScreenPixels(kHiddenRect));
     Text2->hide();
     installGrabPointDrag(*this, {Image1});
     centreOnWorkArea(*this);
@@ -76,26 +80,28 @@ void Form5::Command1_Click() {
         showCompanionMessage(forms_, this, QStringLiteral("Please enter your username / password"));
         return;
     }
-    if (frmMain* main = loadedMain(forms_))
+    if (frmMain* main = forms_.find<frmMain>())
         runInDocumentBelow(main->WebBrowser1(), main->installSettings().playerServer,
                            scriptCall(u"loginPlayer", {Text1->text(), Text3->text()}));
     forms_.unload(this);
 }
 
 void Form5::Label1_Click() {
-    const frmMain* main = loadedMain(forms_);
+    const frmMain* main = forms_.find<frmMain>();
     const QString site =
         main ? main->installSettings().webSite : readInstallSettings(programFolder()).webSite;
     forms_.platform().shell.openUrl(site + kRegisterPage);
 }
 
 void showLogin(frmMain& main, const QString& value) {
-    Form5& login = main.forms().form5();
-    login.Text2->setText(value);
-    if (login.isVisible())
-        ForceFore(login);
+    Form5* login = main.forms().open<Form5>();
+    if (!login)
+        return;
+    login->Text2->setText(value);
+    if (login->isVisible())
+        ForceFore(*login);
     else
-        login.show();
+        login->show();
 }
 
 } // namespace lyravo

@@ -3,6 +3,7 @@
 #include "common/twips.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
+#include "player/modeflags.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -29,9 +30,10 @@ Form6::Form6(Forms& forms)
 // In the mini player the main window keeps its own state.
 void Form6::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !forms_.isLoaded(u"frmMain"))
+    frmMain* loaded = forms_.find<frmMain>();
+    if (event->type() != QEvent::WindowStateChange || !loaded)
         return;
-    frmMain& main = forms_.main();
+    frmMain& main = *loaded;
     if (isTrue(main.miniplayer))
         return;
     if (isMinimized()) {

@@ -17,8 +17,8 @@
 namespace lyravo {
 namespace {
 
-constexpr QSize kToastSize{221, 72};
-constexpr QRect kMessageRect{16, 24, 185, 33}; // 240, 360, 2775 × 495 twips
+constexpr QSize kToastSize{3315, 1080};
+constexpr QRect kMessageRect{240, 360, 2775, 495};
 constexpr std::chrono::milliseconds kFadeStep{25};
 constexpr std::chrono::milliseconds kHoldTime{2000};
 constexpr int kOpacityStep = 8;
@@ -40,8 +40,8 @@ Form8::Form8(Forms& forms)
     keepOutOfTaskbar(*this);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Lyravo"));
-    setFixedSize(kToastSize);
-    Label1->setGeometry(kMessageRect);
+    setFixedSize(twipsToScreenPixels(kToastSize));
+    Label1->setGeometry(twipsToScreenPixels(kMessageRect));
     setUpMessageLabel(*Label1);
 
     SetTopmostWindow(*this, true);
@@ -64,11 +64,16 @@ void Form8::showMessage(const QString& text) {
     show();
 }
 
+void showToast(Forms& forms, const QString& text) {
+    if (Form8* toast = forms.open<Form8>())
+        toast->showMessage(text);
+}
+
 void Form8::placeInCorner() {
     const TwipsPerPixel perPixel = twipsPerPixel(QGuiApplication::primaryScreen());
     QSizeF screen = screenSizeInTwips(QGuiApplication::primaryScreen(), perPixel);
-    if (forms_.isLoaded(u"frmMain"))
-        screen = {forms_.main().ScreenWidth.toDouble(), forms_.main().ScreenHeight.toDouble()};
+    if (const frmMain* main = forms_.find<frmMain>())
+        screen = {main->ScreenWidth.toDouble(), main->ScreenHeight.toDouble()};
     const int widthTwips = pixelsToTwips(width(), perPixel.x);
     const int heightTwips = pixelsToTwips(height(), perPixel.y);
     move(twipsToPixels(screen.width() - (widthTwips + kRightMarginTwips),

@@ -43,4 +43,7 @@ private:
     int opacity_ = 0; // 0 transparent to 255 opaque
 };
 
+// Shows the text in the toast, loaded when it is not yet; nothing once the program is ending.
+void showToast(Forms& forms, const QString& text);
+
 } // namespace lyravo

@@ -1,5 +1,6 @@
 #include "player/windows/Form9.h"
 
+#include "common/twips.h"
 #include "platform/page.h"
 #include "player/bridge/openurl.h"
 #include "player/forms.h"
@@ -12,8 +13,8 @@ namespace lyravo {
 namespace {
 
 constexpr QSize kClientSize{313, 52};
-constexpr QRect kAddressRect{8, 16, 241, 19}; // 120, 240, 3615 × 285 twips
-constexpr QRect kGoRect{256, 16, 49, 17};     // 3840, 240, 735 × 255
+constexpr QRect kAddressRect{120, 240, 3615, 285};
+constexpr QRect kGoRect{3840, 240, 735, 255};
 
 } // namespace
 
@@ -24,16 +25,16 @@ Form9::Form9(Forms& forms)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Open URL..."));
     setFixedSize(kClientSize);
-    Text1->setGeometry(kAddressRect);
-    Command1->setGeometry(kGoRect);
+    Text1->setGeometry(twipsToScreenPixels(kAddressRect));
+    Command1->setGeometry(twipsToScreenPixels(kGoRect));
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &Form9::go);
     connect(Text1, &QLineEdit::returnPressed, this, &Form9::go);
 }
 
 void Form9::go() {
-    if (forms_.isLoaded(u"frmMain")) {
-        frmMain& main = forms_.main();
+    if (frmMain* loaded = forms_.find<frmMain>()) {
+        frmMain& main = *loaded;
         main.mediaGrants.grantTypedAddress(Text1->text());
         main.page().runScript(openUrlScript(mode, Text1->text()));
     }

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "player/bridge/documentguard.h"
 #include "player/bridge/pagefields.h"
+#include "player/bridge/webaddress.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
 #include "player/windows/pictures.h"
@@ -20,6 +21,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 namespace lyravo {
 namespace {
@@ -27,6 +30,9 @@ namespace {
 // The player's offset of its companions, in twips.
 constexpr int kBesideLeftTwips = 4000;
 constexpr int kBesideTopTwips = 2500;
+
+constexpr QStringView kSearch = u"search";
+constexpr QStringView kUrl = u"url";
 
 // Re-clips the window to its rounded rectangle after every sizing; a child of the window.
 class RoundedRegionKeeper final : public QObject {
@@ -66,10 +72,13 @@ void setUpFramelessCompanion(QWidget& window, const QString& caption, QSize clie
 
 QPixmap companionPicture(QStringView name, QSize size) {
     QPixmap picture(u":/companions/" + name + u".png");
-    if (picture.isNull() || picture.size() != size) {
+    if (picture.isNull()) {
         picture = QPixmap(size);
         picture.fill(QColor(0x1c, 0x21, 0x2b));
     }
+    // Drawn for 15 twips per pixel; another density scales it.
+    if (picture.size() != size)
+        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return picture;
 }
 
@@ -115,12 +124,8 @@ void placeBrowserView(Browser& browser, QWidget& window, QRect rect) {
     }
 }
 
-frmMain* loadedMain(Forms& forms) {
-    return forms.isLoaded(u"frmMain") ? &forms.main() : nullptr;
-}
-
 void placeBesideMain(QWidget& window, Forms& forms) {
-    frmMain* main = loadedMain(forms);
+    const frmMain* main = forms.find<frmMain>();
     if (!main)
         return;
     const QRect player = main->geometryTwips();
@@ -141,6 +146,40 @@ CompanionRequest readCompanionRequest(Browser& browser, const QString& base) {
 void clearCompanionRequest(Page& page) {
     using namespace pagefields;
     page.writeField(kPlayerForm, kCommand, QString());
+}
+
+CompanionPoll::CompanionPoll(QTimer& timer, Browser& browser, Shell& shell, SearchAction search)
+    : timer_(timer)
+    , browser_(browser)
+    , shell_(shell)
+    , search_(std::move(search)) {}
+
+void CompanionPoll::tick() {
+    if (ticking_ || closed_)
+        return;
+    const QScopedValueRollback guard(ticking_, true);
+    const CompanionRequest request = readCompanionRequest(browser_, base_);
+    // The window may have been closed while the page was asked.
+    if (closed_ || !timer_.isActive())
+        return;
+    if (request.word == kSearch) {
+        timer_.stop();
+        search_(request.argument);
+    } else if (request.word == kUrl) {
+        timer_.stop();
+        openWebAddress(shell_, request.argument);
+    } else {
+        return;
+    }
+    if (closed_)
+        return;
+    clearCompanionRequest(browser_.page());
+    timer_.start();
+}
+
+void CompanionPoll::close() {
+    closed_ = true;
+    timer_.stop();
 }
 
 void showCompanionMessage(Forms& forms, QWidget* owner, const QString& text) {

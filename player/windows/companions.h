@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 class QLabel;
+class QTimer;
 class QWidget;
 
 namespace lyravo {
@@ -16,6 +19,7 @@ class Browser;
 class ClickableLabel;
 class Forms;
 class Page;
+class Shell;
 class frmMain;
 
 // What the companion windows share: the frameless set-up, the built-in pictures, the
@@ -28,8 +32,9 @@ class frmMain;
 void setUpFramelessCompanion(QWidget& window, const QString& caption, QSize clientSize,
                              int regionInset);
 
-// A built-in picture of the companion windows, ":/companions/<name>.png", at the given size.
-// A picture missing from the build shows as a plain dark area of that size.
+// A built-in picture of the companion windows, ":/companions/<name>.png", at the given size
+// (scaled when drawn for another). A picture missing from the build shows as a plain dark
+// area of that size.
 QPixmap companionPicture(QStringView name, QSize size);
 // A picture control showing the built-in picture, placed at `rect`.
 ClickableLabel* addCompanionPicture(QWidget& window, QStringView name, QRect rect);
@@ -49,9 +54,6 @@ public:
 // is left as it is.
 void placeBrowserView(Browser& browser, QWidget& window, QRect rect);
 
-// The main window when it is loaded; nullptr otherwise (never loads it).
-frmMain* loadedMain(Forms& forms);
-
 // The companions open at the player's position moved by (4000, 2500) twips.
 void placeBesideMain(QWidget& window, Forms& forms);
 
@@ -65,6 +67,32 @@ struct CompanionRequest {
 CompanionRequest readCompanionRequest(Browser& browser, const QString& base);
 // Tells the page its request has been taken.
 void clearCompanionRequest(Page& page);
+
+// The poll of a companion page, one tick of the window's timer: the request is read only
+// from a document below the base (readCompanionRequest), and "search" or "url" (compared
+// exactly) is carried out with the timer stopped, then the request is cleared and the timer
+// started again. Any other word is left for the page. A tick never runs inside another.
+class CompanionPoll {
+public:
+    // What the window does with a search term.
+    using SearchAction = std::function<void(const QString& term)>;
+
+    CompanionPoll(QTimer& timer, Browser& browser, Shell& shell, SearchAction search);
+
+    void setBase(const QString& base) { base_ = base; }
+    void tick();
+    // The window has closed: no tick does anything any more, one under way included.
+    void close();
+
+private:
+    QTimer& timer_;
+    Browser& browser_;
+    Shell& shell_;
+    SearchAction search_;
+    QString base_;         // the site whose pages may ask for searches and addresses
+    bool ticking_ = false; // a tick waits for the page's answer
+    bool closed_ = false;
+};
 
 // A message of a companion window: OK, no icon, the player's title.
 void showCompanionMessage(Forms& forms, QWidget* owner, const QString& text);

@@ -75,7 +75,7 @@ void songtitle::extractTitle() {
 void songtitle::Text1_Change(const QString& text) {
     if (text.size() > kSongTitleLimit)
         return;
-    if (frmMain* main = loadedMain(forms_))
+    if (frmMain* main = forms_.find<frmMain>())
         main->page().runScript(scriptCall(u"updateSongName", {text}));
 }
 
@@ -96,16 +96,18 @@ void songtitle::closeEvent(QCloseEvent* event) {
 // The station starts over: a running radio window goes, a new one loads the new station.
 void beginRadioUpdate(frmMain& main, const QString& station) {
     Forms& forms = main.forms();
-    forms.unload(u"songtitle");
-    songtitle& radio = forms.songTitle();
+    forms.unload(forms.find<songtitle>());
+    songtitle* radio = forms.open<songtitle>();
+    if (!radio)
+        return;
     // A station is a web address; anything else is no station at all.
-    radio.station = isWebAddress(station) ? station : QString();
-    radio.load();
+    radio->station = isWebAddress(station) ? station : QString();
+    radio->load();
     ForceFore(main);
 }
 
 void stopRadioUpdate(frmMain& main, const QString&) {
-    main.forms().unload(u"songtitle");
+    main.forms().unload(main.forms().find<songtitle>());
 }
 
 } // namespace lyravo

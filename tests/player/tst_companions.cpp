@@ -473,30 +473,36 @@ void TestCompanions::companionsOpenBesideThePlayerAnew() {
 }
 
 void TestCompanions::shareButton_data() {
-    QTest::addColumn<QString>("taskbarCaption");
+    QTest::addColumn<QString>("pageTitle");
     QTest::addColumn<QStringList>("posted");
     QTest::addColumn<QString>("toast");
 
-    QTest::newRow("nothing playing") << u"Lyravo - The YouTube Media Player"_s << QStringList()
-                                     << u"Nothing currently playing."_s;
+    QTest::newRow("nothing playing")
+        << u"The YouTube Media Player"_s << QStringList() << u"Nothing currently playing."_s;
+    QTest::newRow("nothing playing, other letter case")
+        << u"the youtube media player"_s
+        << QStringList{u"document.getElementById('ln').value = 'MUSICNOTE    the youtube media "
+                       u"player'"_s,
+                       u"q14()"_s}
+        << QString();
     QTest::newRow("title with an apostrophe")
-        << u"Lyravo - Don't Stop"_s
+        << u"Don't Stop"_s
         << QStringList{u"document.getElementById('ln').value = 'MUSICNOTE    Don\\'t Stop'"_s,
                        u"q14()"_s}
         << QString();
     QTest::newRow("title with a backslash and a line break")
-        << u"Lyravo - a\\b\nc"_s
+        << u"a\\b\nc"_s
         << QStringList{u"document.getElementById('ln').value = 'MUSICNOTE    a\\\\b\\nc'"_s,
                        u"q14()"_s}
         << QString();
 }
 
 void TestCompanions::shareButton() {
-    QFETCH(QString, taskbarCaption);
+    QFETCH(QString, pageTitle);
     QFETCH(QStringList, posted);
     QFETCH(QString, toast);
     Player player;
-    player.forms.form6().setWindowTitle(taskbarCaption);
+    player.main().titleChange(pageTitle);
     player.command(u"chat"_s);
     Chat& chat = player.forms.chat();
     test::FakeBrowser& browser = player.newestBrowser();

@@ -7,6 +7,7 @@
 #include "tests/support/playerfixture.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -142,16 +143,20 @@ void TestNavigation::titleChange_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("tweet"); // the page call, or empty
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shown"); // the main window's title, told once; null: none told
 
     const QString tweet = u"tweet('ann', 'p\\'w\\\\')"_s;
-    QTest::newRow("posting on") << u"ON"_s << u"Song"_s << tweet << u"Lyravo - Song"_s;
-    QTest::newRow("posting off") << u"off"_s << u"Song"_s << QString() << u"Lyravo - Song"_s;
-    QTest::newRow("player's own title") << u"on"_s << u"x - the youtube MEDIA player"_s << QString()
-                                        << u"Lyravo - x - the youtube MEDIA player"_s;
-    QTest::newRow("entity in the title") << u"off"_s << u"Rock &amp; Roll &AMP; Soul"_s << QString()
-                                         << u"Lyravo - Rock & Roll & Soul"_s;
+    QTest::newRow("posting on") << u"ON"_s << u"Song"_s << tweet << u"Lyravo - Song"_s << u"Song"_s;
+    QTest::newRow("posting off") << u"off"_s << u"Song"_s << QString() << u"Lyravo - Song"_s
+                                 << u"Song"_s;
+    QTest::newRow("player's own title")
+        << u"on"_s << u"x - the youtube MEDIA player"_s << QString()
+        << u"Lyravo - x - the youtube MEDIA player"_s << u"x - the youtube MEDIA player"_s;
+    QTest::newRow("entity in the title")
+        << u"off"_s << u"Rock &amp; Roll &AMP; Soul"_s << QString()
+        << u"Lyravo - Rock & Roll & Soul"_s << u"Rock & Roll & Soul"_s;
     QTest::newRow("hash keeps the caption")
-        << u"on"_s << u"Song #2"_s << tweet << u"Lyravo Player"_s;
+        << u"on"_s << u"Song #2"_s << tweet << u"Lyravo Player"_s << QString();
 }
 
 void TestNavigation::titleChange() {
@@ -159,8 +164,10 @@ void TestNavigation::titleChange() {
     QFETCH(QString, title);
     QFETCH(QString, tweet);
     QFETCH(QString, caption);
+    QFETCH(QString, shown);
     test::StartedPlayer player;
     frmMain& main = player.main();
+    QSignalSpy told(&main, &frmMain::shownTitleChanged);
     main.autotweet = autotweet;
     main.twitterusername = u"ann"_s;
     main.twitterpassword = u"p'w\\"_s;
@@ -171,6 +178,10 @@ void TestNavigation::titleChange() {
     const QStringList tweets = tweet.isEmpty() ? QStringList() : QStringList{tweet, tweet};
     QCOMPARE(player.page().scripts, tweets);
     QCOMPARE(player.forms.form6().windowTitle(), caption);
+    QCOMPARE(main.shownTitle(), shown.isNull() ? QString() : shown);
+    QCOMPARE(told.size(), shown.isNull() ? 0 : 1); // the repeat changes nothing
+    if (!shown.isNull())
+        QCOMPARE(told.first().first().toString(), shown);
 }
 
 // The account goes to a document of the player server only: the host looks at the shown

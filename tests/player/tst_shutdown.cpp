@@ -1,6 +1,11 @@
 #include "platform/protectedvalue.h"
+#include "player/bridge/mediaserving.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
+#include "player/windows/Chat.h"
+#include "player/windows/Form6.h"
+#include "player/windows/Form8.h"
+#include "player/windows/songtitle.h"
 #include "tests/support/playerfixture.h"
 
 #include <QFile>
@@ -35,7 +40,77 @@ private Q_SLOTS:
     void otherModesKeepSettings();
     void emptyPlaylistKeepsStore();
     void closeBeforeThePageLoaded();
+    void findNeverLoads();
+    void windowsAreNamedAfterTheirClass_data();
+    void windowsAreNamedAfterTheirClass();
+    void noWindowIsMadeOnceClosing();
+    void mediaRequestAfterTheCloseGetsNothing();
 };
+
+// Looking a window up leaves the loaded windows as they are.
+void TestShutdown::findNeverLoads() {
+    test::StartedPlayer player;
+    const QList<QWidget*> before = player.forms.loadedWindows();
+    QVERIFY(!player.forms.find<Form8>());
+    QVERIFY(!player.forms.find<Chat>());
+    QCOMPARE(player.forms.loadedWindows(), before);
+    QVERIFY(!player.forms.isLoaded(u"Form8"));
+
+    Form8* toast = player.forms.open<Form8>();
+    QVERIFY(toast);
+    QCOMPARE(player.forms.find<Form8>(), toast);
+    QCOMPARE(player.forms.open<Form8>(), toast);
+    QCOMPARE(player.forms.find<frmMain>(), &player.main());
+}
+
+void TestShutdown::windowsAreNamedAfterTheirClass_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("loadedName");
+    QTest::newRow("main window") << Forms::nameOf(frmMain::staticMetaObject) << u"frmMain"_s;
+    QTest::newRow("taskbar window") << Forms::nameOf(Form6::staticMetaObject) << u"Form6"_s;
+    QTest::newRow("chat") << Forms::nameOf(Chat::staticMetaObject) << u"Chat"_s;
+    QTest::newRow("radio") << Forms::nameOf(songtitle::staticMetaObject) << u"songtitle"_s;
+}
+
+void TestShutdown::windowsAreNamedAfterTheirClass() {
+    QFETCH(QString, name);
+    QFETCH(QString, loadedName);
+    QCOMPARE(name, loadedName);
+}
+
+// From the main window's unload on, a request that would open a window opens none.
+void TestShutdown::noWindowIsMadeOnceClosing() {
+    test::StartedPlayer player;
+    player.completePage();
+    QVERIFY(!player.forms.isClosing());
+    QSignalSpy ended(&player.forms, &Forms::allUnloaded);
+
+    player.main().close();
+
+    QVERIFY(player.forms.isClosing());
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!player.forms.open<frmMain>());
+    QVERIFY(!player.forms.open<Form8>());
+    QVERIFY(!player.forms.open<Chat>());
+    QVERIFY(player.forms.loadedWindows().isEmpty());
+}
+
+void TestShutdown::mediaRequestAfterTheCloseGetsNothing() {
+    test::StartedPlayer player;
+    player.completePage();
+    const QString file = player.folder.file(u"a.mp3"_s);
+    player.folder.write(u"a.mp3"_s, "ID3");
+    player.main().mediaGrants.grantFile(file);
+    const QUrl url(u"lyravo-media:"_s + QString::fromUtf8(QUrl::toPercentEncoding(file, "/")));
+    const QUrl initiator(test::StartedPlayer::playerPage());
+    QCOMPARE(handedOverFile(player.forms, url, initiator), file);
+
+    player.main().close();
+
+    QVERIFY(handedOverFile(player.forms, url, initiator).isEmpty());
+    QVERIFY(!player.forms.isLoaded(u"frmMain"));
+    QVERIFY(player.forms.loadedWindows().isEmpty());
+}
 
 void TestShutdown::normalCloseSavesEverything() {
     test::StartedPlayer player(kSettings);
