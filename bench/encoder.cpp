@@ -47,6 +47,11 @@ class MeasuredProcesses final : public Processes {
 public:
     QList<ProcessEntry> list() override { return real_.list(); }
     bool terminate(qint64 id) override { return real_.terminate(id); }
+    bool isRunning(qint64 id) override { return real_.isRunning(id); }
+    std::optional<qint64> startDetached(const QString& program,
+                                        const QString& workingFolder) override {
+        return real_.startDetached(program, workingFolder);
+    }
     bool runHiddenAndWait(const QString& program, const QStringList& arguments,
                           const QString& workingFolder,
                           const std::function<void(qint64)>& started) override {

@@ -8,7 +8,7 @@
 // folder) are used. Each run gets two fresh copies of the folder; only the installation is
 // timed. Prints the medians and the ratio; it is a report, not a test.
 
-#include "updater/installation.h"
+#include "installation/installation.h"
 #include "updater/signature.h"
 
 #include <QCommandLineParser>

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <optional>
-
 namespace lyravo {
 
 // The base of every local path: the folder of the running executable, or LYRAVO_HOME
@@ -12,8 +10,5 @@ namespace lyravo {
 QString programFolder();
 // programFolder() + "/" + relative.
 QString inProgramFolder(QStringView relative);
-// Starts `program` detached in `folder`, its input and output on /dev/null so that nobody
-// reading this program's output waits for it; its process id, or none.
-std::optional<qint64> startDetachedQuietly(const QString& program, const QString& folder);
 
 } // namespace lyravo

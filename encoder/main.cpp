@@ -1,5 +1,6 @@
 #include "common/installsettings.h"
 #include "common/programfolder.h"
+#include "common/programnames.h"
 #include "encoder/Form1.h"
 #include "encoder/encoding.h"
 #include "platform/procprocesses.h"
@@ -13,14 +14,15 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("lyravo-encoder"));
+    QApplication::setApplicationName(lyravo::programs::kEncoder.toString());
 
     lyravo::QtDialogs dialogs(lyravo::encoder::kTitle.toString());
     // The upload link and the background's digest come from install.ini: one that others can
     // change is not used, and the encoder does not start on it.
     const lyravo::InstallSettings install = lyravo::readInstallSettings(lyravo::programFolder());
     if (install.refused()) {
-        std::fprintf(stderr, "lyravo-encoder: %s\n", qPrintable(install.refusal));
+        std::fprintf(stderr, "%s: %s\n", qPrintable(lyravo::programs::kEncoder.toString()),
+                     qPrintable(install.refusal));
         dialogs.messageBox(nullptr, install.refusal, lyravo::MessageButtons::Ok,
                            lyravo::MessageIcon::Critical, QString());
         return 1;

@@ -1,12 +1,11 @@
 #include "lprotocol/linkhandoff.h"
 
-#include "common/programfolder.h"
 #include "common/programnames.h"
 #include "platform/mailbox.h"
+#include "platform/processes.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QSet>
 #include <QThread>
 
@@ -52,19 +51,13 @@ QString playerProgram() {
 
 // The player does not hold on to this program's output: whoever started the handler and
 // reads its output to the end would otherwise wait for the player to end.
-std::optional<qint64> startPlayerProgram() {
-    return startDetachedQuietly(playerProgram(), QCoreApplication::applicationDirPath());
-}
-
-bool isProcessRunning(qint64 processId) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(processId));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    // "pid (name) S ...": the state follows the name's closing parenthesis.
-    const QByteArray line = stat.readLine();
-    const qsizetype nameEnd = line.lastIndexOf(')');
-    return nameEnd >= 0 && line.size() > nameEnd + 2 && line.at(nameEnd + 2) != 'Z' &&
-           line.at(nameEnd + 2) != 'X';
+LinkHandOff::Options playerBesideThisProgram(Processes& processes) {
+    LinkHandOff::Options options;
+    options.startPlayer = [&processes] {
+        return processes.startDetached(playerProgram(), QCoreApplication::applicationDirPath());
+    };
+    options.isRunning = [&processes](qint64 processId) { return processes.isRunning(processId); };
+    return options;
 }
 
 } // namespace lyravo

@@ -10,6 +10,7 @@
 namespace lyravo {
 
 class Mailbox;
+class Processes;
 
 // How the protocol handler hands a lyravo: link to a player: to the first running player whose
 // page has loaded, as "misc:" and the link; with no player running it starts one and waits
@@ -39,10 +40,8 @@ private:
 
 // The player's program file beside this program.
 QString playerProgram();
-// Starts the player detached, in its program folder; its process id, or none.
-std::optional<qint64> startPlayerProgram();
-// True while the process exists and has not ended (a process that has ended but not been
-// reaped yet counts as ended).
-bool isProcessRunning(qint64 processId);
+// The hand-off's player: the one beside this program, started detached in its folder and
+// watched through `processes`, which outlives the options.
+LinkHandOff::Options playerBesideThisProgram(Processes& processes);
 
 } // namespace lyravo

@@ -3,6 +3,7 @@
 
 #include "lprotocol/linkhandoff.h"
 #include "platform/localmailbox.h"
+#include "platform/procprocesses.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -22,7 +23,8 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     lyravo::LocalMailbox mailbox;
-    lyravo::LinkHandOff handOff(mailbox, {&lyravo::startPlayerProgram, &lyravo::isProcessRunning});
+    lyravo::ProcProcesses processes;
+    lyravo::LinkHandOff handOff(mailbox, lyravo::playerBesideThisProgram(processes));
     const QString failure = handOff.deliver(link);
     if (failure.isEmpty())
         return 0;

@@ -6,11 +6,8 @@
 
 namespace lyravo {
 
-// The key store as one file of the user's (JSON, replaced atomically on each change), and
-// the desktop's scheme registration as the XDG desktop-entry and MIME-association files:
-// a desktop entry in $XDG_DATA_HOME/applications whose MimeType is x-scheme-handler/<scheme>
-// and whose Exec runs the handler with the link, and the default association in
-// $XDG_CONFIG_HOME/mimeapps.list. Other content of mimeapps.list stays as it was.
+// The key store as one file of the user's (JSON, replaced atomically on each change); the
+// scheme registration is the desktop's own (DesktopRegistration).
 class KeyStoreRegistry final : public Registry {
 public:
     explicit KeyStoreRegistry(QString storeFile = defaultStoreFile());

@@ -1,5 +1,7 @@
 #include "platform/libarchivezip.h"
 
+#include "platform/procprocesses.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -306,9 +307,7 @@ void removeAbandonedStaging(const QString& folder) {
         bool isNumber = false;
         const qint64 owner =
             name.sliced(kStagingPrefix.size()).section(u'-', 0, 0).toLongLong(&isNumber);
-        const bool ownerRuns =
-            isNumber && owner > 0 && (::kill(pid_t(owner), 0) == 0 || errno == EPERM);
-        if (!ownerRuns)
+        if (!isNumber || !ProcProcesses().isRunning(owner))
             QDir(folder + u'/' + name).removeRecursively();
     }
 }

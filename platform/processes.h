@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 namespace lyravo {
 
@@ -22,6 +23,13 @@ public:
     virtual QList<ProcessEntry> list() = 0;
     // Ends the process at once; false when it could not be signalled.
     virtual bool terminate(qint64 id) = 0;
+    // True while the process is one of the current user's and has not ended; one that has
+    // ended but has not been reaped yet counts as ended.
+    virtual bool isRunning(qint64 id) = 0;
+    // Starts a program detached in `workingFolder`, its input and output on /dev/null, so that
+    // nobody who reads this program's output to the end waits for it; its id, or none.
+    virtual std::optional<qint64> startDetached(const QString& program,
+                                                const QString& workingFolder) = 0;
     // Runs a program with no window and returns once it has ended. The arguments reach it
     // as a list, so no shell ever reads them; it runs in `workingFolder` with no input and
     // its output discarded. While it runs, the calling thread handles its events (timers,

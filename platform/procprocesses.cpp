@@ -33,9 +33,24 @@ QByteArray procPath(qint64 id) {
     return "/proc/" + QByteArray::number(id);
 }
 
+// kill() reads 0 and negative ids as whole process groups or every process we may signal,
+// so only a single process id within pid_t is looked at.
+bool isSingleProcessId(qint64 id) {
+    return id > 0 && id <= std::numeric_limits<pid_t>::max();
+}
+
 bool ownedByUs(qint64 id) {
     struct stat info {};
     return ::stat(procPath(id).constData(), &info) == 0 && info.st_uid == ::getuid();
+}
+
+// "pid (name) S ...": the state follows the name's closing parenthesis; Z and X are ended.
+bool hasEnded(const QByteArray& statLine) {
+    const qsizetype nameEnd = statLine.lastIndexOf(')');
+    if (nameEnd < 0 || statLine.size() <= nameEnd + 2)
+        return true;
+    const char state = statLine.at(nameEnd + 2);
+    return state == 'Z' || state == 'X';
 }
 
 // The target of /proc/<id>/exe, however long; empty when it cannot be read.
@@ -88,11 +103,30 @@ QList<ProcessEntry> ProcProcesses::list() {
 }
 
 bool ProcProcesses::terminate(qint64 id) {
-    // kill() reads 0 and negative ids as whole process groups or every process we may
-    // signal, so only a single process id within pid_t gets through.
-    if (id <= 0 || id > std::numeric_limits<pid_t>::max() || !ownedByUs(id))
+    if (!isSingleProcessId(id) || !ownedByUs(id))
         return false;
     return ::kill(static_cast<pid_t>(id), SIGKILL) == 0;
+}
+
+bool ProcProcesses::isRunning(qint64 id) {
+    if (!isSingleProcessId(id) || !ownedByUs(id))
+        return false;
+    QFile stat(QString::fromLatin1(procPath(id) + "/stat"));
+    return stat.open(QIODevice::ReadOnly) && !hasEnded(stat.readLine());
+}
+
+std::optional<qint64> ProcProcesses::startDetached(const QString& program,
+                                                   const QString& workingFolder) {
+    QProcess process;
+    process.setProgram(program);
+    process.setWorkingDirectory(workingFolder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    qint64 processId = 0;
+    if (!process.startDetached(&processId))
+        return std::nullopt;
+    return processId;
 }
 
 bool ProcProcesses::runHiddenAndWait(const QString& program, const QStringList& arguments,

@@ -12,6 +12,10 @@ public:
     QList<ProcessEntry> list() override;
     // SIGKILL, without waiting for the process to go.
     bool terminate(qint64 id) override;
+    // The state in /proc/<id>/stat.
+    bool isRunning(qint64 id) override;
+    std::optional<qint64> startDetached(const QString& program,
+                                        const QString& workingFolder) override;
     // QProcess in a local event loop that ends on the process's finished or error signal.
     bool runHiddenAndWait(const QString& program, const QStringList& arguments,
                           const QString& workingFolder,

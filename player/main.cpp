@@ -1,5 +1,6 @@
 #include "common/programfolder.h"
 #include "common/programnames.h"
+#include "installation/recovery.h"
 #include "platform/mediascheme.h"
 #include "platform/mprismediacontrols.h"
 #include "platform/realplatform.h"
@@ -9,7 +10,6 @@
 #include "player/protocol/mediacontrolslink.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/windows/pictures.h"
-#include "updater/recovery.h"
 
 #include <QApplication>
 #include <QFile>

@@ -52,7 +52,7 @@ if ((do_build)); then
         LYRAVO_BUILD_DIR=$build "$root/scripts/setup.sh"
     fi
 fi
-if [[ ! -x $build/program/lyravo ]]; then
+if [[ ! -x $build/program/lyravo || ! -x $build/tools/lyravo-launcherentry ]]; then
     echo "install: no built player in $build; run without --no-build" >&2
     exit 1
 fi
@@ -60,8 +60,9 @@ fi
 # The files put into the program folder, one a line, for the uninstaller: whatever else the
 # folder comes to hold is the user's.
 manifest=$prefix/.lyravo-installed
-installed=$(cmake --install "$build" --prefix "$prefix")
-sed -n 's/^-- \(Installing\|Up-to-date\): //p' <<<"$installed" >"$manifest.new"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+# cmake --install lists what it installed in the build's install_manifest.txt, one a line.
+{ cat "$build/install_manifest.txt"; echo; } | sed '/^$/d' >"$manifest.new"
 mv -f "$manifest.new" "$manifest"
 echo "install: program folder $prefix"
 
@@ -69,30 +70,12 @@ mkdir -p "$bin"
 ln -sfn "$prefix/lyravo" "$link"
 echo "install: $link"
 
-# An Exec argument: quoted where it holds a reserved character (inside the quotes ", `, $
-# and \ take a backslash), "%" doubled; then the string value's own escape of "\".
-exec_argument() {
-    local arg=${1//%/%%}
-    case $arg in
-    *[[:space:]\"\'\\\>\<~\|\&\;\$\*\?\#\(\)\`]*)
-        arg=${arg//\\/\\\\}
-        arg=${arg//\"/\\\"}
-        arg=${arg//\`/\\\`}
-        arg=${arg//\$/\\\$}
-        arg="\"$arg\""
-        ;;
-    esac
-    printf '%s' "${arg//\\/\\\\}"
-}
-
 applications=$data/applications
 entry=$applications/lyravo.desktop
 mkdir -p "$applications"
-exec_line="Exec=$(exec_argument "$prefix/lyravo")"
-while IFS= read -r line || [[ -n $line ]]; do
-    [[ $line == Exec=* ]] && line=$exec_line
-    printf '%s\n' "$line"
-done <"$prefix/share/applications/lyravo.desktop" >"$entry.new"
+# The Exec line is quoted by the build's tool, as the player quotes its scheme handler's.
+"$build/tools/lyravo-launcherentry" "$prefix/share/applications/lyravo.desktop" \
+    "$prefix/lyravo" >"$entry.new"
 mv -f "$entry.new" "$entry"
 echo "install: launcher entry $entry"
 

@@ -3,13 +3,14 @@
 
 #include "common/installsettings.h"
 #include "common/programfolder.h"
+#include "common/programnames.h"
+#include "installation/installation.h"
+#include "installation/singleinstance.h"
 #include "platform/curldownloads.h"
 #include "platform/localmailbox.h"
 #include "platform/qtdialogs.h"
 #include "updater/Form1.h"
-#include "updater/installation.h"
 #include "updater/playerlauncher.h"
-#include "updater/singleinstance.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -35,7 +36,7 @@ QIcon programIcon(const QString& folder) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("lyravo-update"));
+    QApplication::setApplicationName(lyravo::programs::kUpdater.toString());
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A second updater leaves the first undisturbed.
@@ -60,7 +61,8 @@ int main(int argc, char* argv[]) {
     // there is no key to trust: no address, so the run takes its failure path at once.
     QString archiveUrl = QApplication::arguments().mid(1).join(u' ');
     if (install.refused()) {
-        std::fprintf(stderr, "lyravo-update: %s\n", qPrintable(install.refusal));
+        std::fprintf(stderr, "%s: %s\n", qPrintable(lyravo::programs::kUpdater.toString()),
+                     qPrintable(install.refusal));
         archiveUrl.clear();
     }
     lyravo::Form1 window(services, archiveUrl);

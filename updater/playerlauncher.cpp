@@ -1,11 +1,9 @@
 #include "updater/playerlauncher.h"
 
-#include "common/programfolder.h"
 #include "common/programnames.h"
-#include "lprotocol/linkhandoff.h"
 #include "platform/mailbox.h"
 
-#include <csignal>
+#include <algorithm>
 
 namespace lyravo {
 
@@ -15,11 +13,11 @@ ProcessPlayerLauncher::ProcessPlayerLauncher(QString programFolder, Mailbox& mai
 
 // The player does not inherit the updater's output, so nothing waits on it for the player.
 std::optional<qint64> ProcessPlayerLauncher::start() {
-    return startDetachedQuietly(folder_ + u'/' + programs::kPlayer, folder_);
+    return processes_.startDetached(folder_ + u'/' + programs::kPlayer, folder_);
 }
 
 bool ProcessPlayerLauncher::isRunning(qint64 processId) {
-    return isProcessRunning(processId);
+    return processes_.isRunning(processId);
 }
 
 bool ProcessPlayerLauncher::isReady(qint64 processId) {
@@ -30,7 +28,7 @@ bool ProcessPlayerLauncher::isReady(qint64 processId) {
 }
 
 void ProcessPlayerLauncher::end(qint64 processId) {
-    ::kill(pid_t(processId), SIGKILL);
+    processes_.terminate(processId);
 }
 
 } // namespace lyravo

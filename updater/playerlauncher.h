@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/procprocesses.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -21,8 +23,8 @@ public:
 
 class Mailbox;
 
-// The real player: started detached in the program folder, watched through /proc and the
-// mailboxes' partner markers.
+// The real player: started, watched and ended through the processes of /proc, and found
+// ready through the mailboxes' partner markers.
 class ProcessPlayerLauncher final : public PlayerLauncher {
 public:
     ProcessPlayerLauncher(QString programFolder, Mailbox& mailbox);
@@ -34,6 +36,7 @@ public:
 private:
     QString folder_;
     Mailbox& mailbox_;
+    ProcProcesses processes_;
 };
 
 } // namespace lyravo

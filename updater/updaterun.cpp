@@ -1,7 +1,7 @@
 #include "updater/updaterun.h"
 
-#include "platform/downloads.h"
 #include "installation/installation.h"
+#include "platform/downloads.h"
 #include "updater/playerlauncher.h"
 #include "updater/signature.h"
 

@@ -1,6 +1,8 @@
 // A staged program folder updated for real: the reference server offers the update, the
 // updater downloads, checks and installs it and starts the real player, which must come up.
 
+#include "installation/installation.h"
+#include "installation/singleinstance.h"
 #include "platform/curldownloads.h"
 #include "platform/curlhttp.h"
 #include "platform/localmailbox.h"
@@ -9,9 +11,7 @@
 #include "tests/support/testenvironment.h"
 #include "tests/support/zipmaker.h"
 #include "updater/Form1.h"
-#include "updater/installation.h"
 #include "updater/playerlauncher.h"
-#include "updater/singleinstance.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -16,6 +16,7 @@
 #include <csignal>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -96,6 +97,10 @@ private Q_SLOTS:
     void runHandsArgumentsOverUnread();
     void runKeepsEventsFlowingAndCanBeEnded();
     void runOfAMissingProgramFails();
+    void isRunningOnlyForALiveProcessOfOurs_data();
+    void isRunningOnlyForALiveProcessOfOurs();
+    void anEndedUnreapedChildIsNotRunning();
+    void detachedStartRunsInItsFolderUntilEnded();
 };
 
 void TestProcesses::routinesFindTheFirstByName_data() {
@@ -267,6 +272,63 @@ void TestProcesses::runOfAMissingProgramFails() {
     QVERIFY(!processes.runHiddenAndWait(u"/nonexistent/tool"_s, {}, QDir::tempPath(),
                                         [&started](qint64) { started = true; }));
     QVERIFY(!started);
+}
+
+void TestProcesses::isRunningOnlyForALiveProcessOfOurs_data() {
+    QFile pidMax(u"/proc/sys/kernel/pid_max"_s);
+    QVERIFY(pidMax.open(QIODevice::ReadOnly));
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("this program") << QCoreApplication::applicationPid() << true;
+    QTest::newRow("the id no process has") << pidMax.readAll().trimmed().toLongLong() << false;
+    // kill() would read these as process groups or as every process.
+    QTest::newRow("zero") << qint64(0) << false;
+    QTest::newRow("minus one") << qint64(-1) << false;
+    QTest::newRow("beyond a process id") << (qint64(1) << 40) << false;
+}
+
+void TestProcesses::isRunningOnlyForALiveProcessOfOurs() {
+    QFETCH(qint64, id);
+    QFETCH(bool, running);
+    QCOMPARE(ProcProcesses().isRunning(id), running);
+}
+
+void TestProcesses::anEndedUnreapedChildIsNotRunning() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    QVERIFY(child > 0);
+    // Until reaped, the child stays in /proc as a zombie.
+    QFile stat(u"/proc/%1/stat"_s.arg(child));
+    QTRY_VERIFY([&stat] {
+        stat.close();
+        return stat.open(QIODevice::ReadOnly) && stat.readLine().contains(") Z ");
+    }());
+    const bool running = ProcProcesses().isRunning(child);
+    ::waitpid(child, nullptr, 0);
+    QVERIFY(!running);
+}
+
+void TestProcesses::detachedStartRunsInItsFolderUntilEnded() {
+    QTemporaryDir folder;
+    const QString program = folder.filePath(u"tool"_s);
+    QFile script(program);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\npwd > started\nexec sleep 30\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ProcProcesses processes;
+    const std::optional<qint64> id = processes.startDetached(program, folder.path());
+    QVERIFY(id);
+    QFile started(folder.filePath(u"started"_s));
+    QTRY_VERIFY(started.exists() && started.size() > 0);
+    QVERIFY(started.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(started.readAll().trimmed()),
+             QDir(folder.path()).canonicalPath());
+    QVERIFY(processes.isRunning(*id));
+    QVERIFY(processes.terminate(*id));
+    QTRY_VERIFY(!processes.isRunning(*id));
+    QVERIFY(!processes.startDetached(folder.filePath(u"missing"_s), folder.path()));
 }
 
 QTEST_GUILESS_MAIN(TestProcesses)

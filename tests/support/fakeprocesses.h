@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 namespace lyravo::test {
@@ -26,6 +27,18 @@ public:
         if (!terminateSucceeds)
             return false;
         return running.removeIf([id](const ProcessEntry& entry) { return entry.id == id; }) > 0;
+    }
+    bool isRunning(qint64 id) override {
+        return std::any_of(running.begin(), running.end(),
+                           [id](const ProcessEntry& entry) { return entry.id == id; });
+    }
+    // Recorded like a run; the started program is not listed.
+    std::optional<qint64> startDetached(const QString& program,
+                                        const QString& workingFolder) override {
+        runs.append({program, {}, workingFolder, runsSucceed ? nextRunId : 0});
+        if (!runsSucceed)
+            return std::nullopt;
+        return nextRunId++;
     }
     // Records the run; when it starts, `duringRun` stands for whatever happens while the
     // program runs (a test writes the program's output files or presses buttons there).

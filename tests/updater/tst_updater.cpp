@@ -1,10 +1,10 @@
+#include "installation/installation.h"
+#include "installation/singleinstance.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/fakedownloads.h"
 #include "tests/support/zipmaker.h"
 #include "updater/Form1.h"
-#include "installation/installation.h"
 #include "updater/playerlauncher.h"
-#include "installation/singleinstance.h"
 #include "updater/updaterun.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
+#include "installation/installation.h"
+#include "installation/recovery.h"
 #include "tests/support/zipmaker.h"
-#include "updater/installation.h"
-#include "updater/recovery.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,6 @@
-#include "updater/singleinstance.h"
+#include "installation/singleinstance.h"
 
+#include "common/programnames.h"
 #include "platform/localmailbox.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ bool UpdaterInstanceLock::acquire() {
 QString UpdaterInstanceLock::defaultLockFile() {
     const QString folder = LocalMailbox::defaultFolder();
     QDir().mkpath(folder);
-    return folder + QStringLiteral("/lyravo-update.lock");
+    return folder + u'/' + programs::kUpdater + u".lock";
 }
 
 } // namespace lyravo

@@ -1,7 +1,7 @@
-#include "updater/recovery.h"
+#include "installation/recovery.h"
 
-#include "updater/installation.h"
-#include "updater/singleinstance.h"
+#include "installation/installation.h"
+#include "installation/singleinstance.h"
 
 #include <QFileInfo>
 

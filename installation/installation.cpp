@@ -1,4 +1,4 @@
-#include "updater/installation.h"
+#include "installation/installation.h"
 
 #include "platform/libarchivezip.h"
 
