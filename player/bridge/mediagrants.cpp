@@ -85,7 +85,7 @@ void MediaGrants::loadLedger() {
     if (!text)
         return;
     for (QStringView line : QStringView(*text).split(u'\n', Qt::SkipEmptyParts)) {
-        const QString path = URLDecode(line.trimmed());
+        const QString path = QUrl::fromPercentEncoding(line.trimmed().toLatin1());
         if (isPlainAbsolutePath(path))
             ledger_.insert(path);
     }
@@ -99,7 +99,7 @@ void MediaGrants::saveLedger() const {
     std::sort(paths.begin(), paths.end());
     QString text;
     for (const QString& path : paths)
-        text += URLEncode(path) + u"\r\n";
+        text += QString::fromLatin1(QUrl::toPercentEncoding(path)) + u"\r\n";
     writeTextFile(ledgerPath_, text);
 }
 

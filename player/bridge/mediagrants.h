@@ -16,7 +16,8 @@ namespace lyravo {
 // The ledger remembers across runs every file the host handed over. The playlist store is
 // the page's own text, which the page can fill with any file URL it likes; so a file named
 // there is granted only when the ledger knows it. Only the host writes the ledger: one
-// URL-encoded path per line, replaced as a whole.
+// percent-encoded path per line (every byte of any name comes back, a line break included),
+// replaced as a whole.
 class MediaGrants {
 public:
     // The ledger's file in the program folder.

@@ -160,7 +160,9 @@ private Q_SLOTS:
         QTest::newRow("folder import") << u"b c.mp3"_s << u"folder"_s << true;
         QTest::newRow("typed") << u"d.mp3"_s << u"typed"_s << true;
         QTest::newRow("recalled playlist") << u"e.mp3"_s << u"recall"_s << true;
+        // The page's own URL form cannot carry a line break; the plain form can.
         QTest::newRow("line break in the name") << u"f\ng.mp3"_s << u"pick"_s << true;
+        QTest::newRow("percent and plus in the name") << u"100% + 1.mp3"_s << u"pick"_s << true;
         QTest::newRow("named by the page only") << u"secret.txt"_s << u"page"_s << false;
         QTest::newRow("handed, but the ledger is gone") << u"h.mp3"_s << u"forgotten"_s << false;
     }
@@ -186,7 +188,10 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(ledger));
 
         MediaGrants next(ledger);
-        const QString store = u"LYRAVO-PLAYLIST 1\r\nTitle\t"_s + fileUrl(file) + u"\r\n"_s;
+        const QString url = name.contains(u'\n')
+                                ? QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)
+                                : fileUrl(file);
+        const QString store = u"LYRAVO-PLAYLIST 1\r\nTitle\t"_s + url + u"\r\n"_s;
         next.grantRecordedFileUrlsIn(store);
         QCOMPARE(next.fileFor(mediaUrl(file), kPlayerPage, kServer), served ? file : QString());
     }
@@ -197,7 +202,7 @@ private Q_SLOTS:
         const QString ledger = path(u"damaged-ledger"_s);
         QFile out(ledger);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(URLEncode(path(u"kept.mp3"_s)).toUtf8() +
+        out.write(QUrl::toPercentEncoding(path(u"kept.mp3"_s)) +
                   "\r\nrelative%2Fx\r\n%2Ftmp%2F..%2Fetc%2Fpasswd\r\n\xFF\xFE\r\n");
         out.close();
         MediaGrants grants(ledger);
