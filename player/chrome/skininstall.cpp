@@ -56,32 +56,30 @@ std::optional<QString> skinNameOfDownload(const QString& path) {
     return name;
 }
 
-QString frmMain::DownloadFile(const QString& URL) {
-    return platform_.downloads.downloadFile(URL, kSkinArchiveDownload);
-}
-
 // A failing step takes the failure path, which changes neither the skin setting nor the
 // page; files already extracted stay. An extraction error (an archive refused for its
 // entries or its size included, which writes nothing) is only reported: the validity test
 // then decides, normally for "default".
-void frmMain::ImportSkin(const QString& url) {
-    const QString download = DownloadFile(url);
+void installSkin(frmMain& main, const QString& url) {
+    Platform& platform = main.platform();
+    const QString download = main.DownloadFile(url);
     const std::optional<QString> name = skinNameOfDownload(download);
     if (!name) {
-        reportFailedInstall(platform_.dialogs, this);
+        reportFailedInstall(platform.dialogs, &main);
         return;
     }
     const QString message =
-        platform_.archive.extractZip(download, inProgramFolder(u"skins"), skinArchiveLimits(*name));
+        platform.archive.extractZip(download, inProgramFolder(u"skins"), skinArchiveLimits(*name));
     if (!message.isEmpty())
-        platform_.dialogs.messageBox(this, message, MessageButtons::Ok, MessageIcon::None,
-                                     programs::kPlayerTitle.toString());
+        platform.dialogs.messageBox(&main, message, MessageButtons::Ok, MessageIcon::None,
+                                    programs::kPlayerTitle.toString());
     if (!removeDownload(download)) {
-        reportFailedInstall(platform_.dialogs, this);
+        reportFailedInstall(platform.dialogs, &main);
         return;
     }
-    playerskin = isUsableSkin(programFolder(), *name) ? *name : QString::fromUtf16(kDefaultSkin);
-    reloadWithSkin(skinFolder(programFolder(), playerskin));
+    main.playerskin =
+        isUsableSkin(programFolder(), *name) ? *name : QString::fromUtf16(kDefaultSkin);
+    main.reloadWithSkin(skinFolder(programFolder(), main.playerskin));
 }
 
 } // namespace lyravo

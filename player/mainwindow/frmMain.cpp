@@ -6,11 +6,13 @@
 #include "common/windowshape.h"
 #include "platform/browser.h"
 #include "platform/dialogs.h"
+#include "platform/downloads.h"
 #include "platform/mailbox.h"
 #include "platform/page.h"
 #include "platform/platform.h"
 #include "player/bridge/commandchannel.h"
 #include "player/chrome/skinfolder.h"
+#include "player/chrome/skininstall.h"
 #include "player/forms.h"
 #include "player/protocol/registry.h"
 #include "player/protocol/textbox.h"
@@ -158,6 +160,14 @@ QString frmMain::startHeader() const {
 void frmMain::reloadWithSkin(const QString& skinPath) {
     navigatestring = skinFolderId(skinPath);
     navigateToStart();
+}
+
+QString frmMain::DownloadFile(const QString& URL) {
+    return platform_.downloads.downloadFile(URL, kSkinArchiveDownload);
+}
+
+void frmMain::ImportSkin(const QString& url) {
+    installSkin(*this, url);
 }
 
 void frmMain::navigateToStart() {

@@ -32,12 +32,13 @@ enum class TopFramePiece;
 // the player page. Its public members are the player's state, read and written by the
 // other windows and subsystems; texts unless noted, mode flags hold "true" or "false".
 //
-// Its behaviour is spread over files by concern: loading (frmMain.cpp), page
-// initialisation (pageinit.cpp), navigation events (navigation.cpp) and the unload
-// (shutdown.cpp) in the startup folder; the frame and its layout (frame.cpp), the picture
-// buttons (buttons.cpp) and dragging (dragging.cpp) in the chrome folder; the size modes
-// (sizemodes.cpp) in the bridge folder; the hand-off with other programs (handoff.cpp) in the
-// protocol folder.
+// The window is one class in one folder, player/mainwindow, which every subsystem reaches it
+// through; its members are spread over files by concern: loading (frmMain.cpp), page
+// initialisation (pageinit.cpp), navigation events (navigation.cpp), the unload
+// (shutdown.cpp), the frame and its layout (frame.cpp), the picture buttons
+// (framebuttons.cpp), dragging (framedrag.cpp), the size modes (sizemodes.cpp) and the
+// mailbox (mailbox.cpp). What belongs to a subsystem (the skin installation, the lyravo:
+// actions, the hand-off texts) stays there and takes the window as a parameter.
 class frmMain final : public QWidget {
     Q_OBJECT
 public:
@@ -59,7 +60,7 @@ public:
     // Downloads the URL into the download cache: the cached file's full path, or the empty
     // text when the download failed.
     QString DownloadFile(const QString& URL);
-    // The skin installation (skininstall.cpp): downloads the skin archive, extracts it into
+    // The skin installation (chrome/skininstall.cpp): downloads the skin archive, extracts it into
     // the skins folder and reloads the page with the new skin, or with "default" when the
     // archive held no usable skin. Every outcome is reported to the user.
     void ImportSkin(const QString& url);

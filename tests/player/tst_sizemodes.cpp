@@ -1,7 +1,7 @@
 #include "player/bridge/commandchannel.h"
-#include "player/bridge/sizemodes.h"
 #include "player/chrome/picturebox.h"
 #include "player/mainwindow/frmMain.h"
+#include "player/mainwindow/sizemodes.h"
 #include "tests/support/playerfixture.h"
 #include "tests/support/skinfixture.h"
 

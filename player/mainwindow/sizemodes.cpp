@@ -1,7 +1,7 @@
 // The three sizes of the player: normal, maximised and the always-on-top mini player in
 // the lower right corner, whose layout follows the kind of media playing.
 
-#include "player/bridge/sizemodes.h"
+#include "player/mainwindow/sizemodes.h"
 
 #include "common/scriptquote.h"
 #include "common/windowshape.h"
