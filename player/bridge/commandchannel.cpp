@@ -2,12 +2,14 @@
 
 #include "common/programnames.h"
 #include "common/urlcode.h"
+#include "platform/browser.h"
 #include "platform/dialogs.h"
 #include "platform/page.h"
 #include "platform/platform.h"
 #include "player/bridge/documentguard.h"
 #include "player/bridge/pagefields.h"
 #include "player/forms.h"
+#include "player/logging.h"
 #include "player/mainwindow/frmMain.h"
 #include "player/windows/Console.h"
 
@@ -92,8 +94,11 @@ void CommandChannel::run(const Command& command) {
 // again as it answers.
 QStringList CommandChannel::readOwnFields(const QList<FieldName>& fields) {
     const QString& server = main_.installSettings().playerServer;
-    if (!showsDocumentBelow(main_.WebBrowser1(), server))
+    if (!showsDocumentBelow(main_.WebBrowser1(), server)) {
+        qCDebug(lcBridge) << "not polled, not the player server's:"
+                          << main_.WebBrowser1().locationUrl();
         return {};
+    }
     const PageOrigin origin(main_.page(), urlOrigin(server));
     return main_.page().readFields(fields);
 }

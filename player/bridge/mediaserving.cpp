@@ -3,6 +3,7 @@
 #include "platform/mediascheme.h"
 #include "platform/webenginebrowser.h"
 #include "player/forms.h"
+#include "player/logging.h"
 #include "player/mainwindow/frmMain.h"
 
 #include <QWebEngineProfile>
@@ -13,7 +14,11 @@ QString handedOverFile(Forms& forms, const QUrl& url, const QUrl& initiator) {
     const frmMain* main = forms.find<frmMain>();
     if (!main || main->isUnloaded())
         return QString();
-    return main->mediaGrants.fileFor(url, initiator, main->installSettings().playerServer);
+    QString file = main->mediaGrants.fileFor(url, initiator, main->installSettings().playerServer);
+    if (file.isEmpty())
+        qCWarning(lcBridge) << "media refused:" << url.toString(QUrl::RemoveQuery) << "asked by"
+                            << initiator.toString();
+    return file;
 }
 
 void serveHandedOverMedia(Forms& forms) {

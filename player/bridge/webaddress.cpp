@@ -1,6 +1,7 @@
 #include "player/bridge/webaddress.h"
 
 #include "platform/shell.h"
+#include "player/logging.h"
 
 #include <QUrl>
 
@@ -15,6 +16,8 @@ bool isWebAddress(const QString& address) {
 void openWebAddress(Shell& shell, const QString& address) {
     if (isWebAddress(address))
         shell.openUrl(address);
+    else
+        qCWarning(lcBridge) << "not opened, no web address:" << address.left(200);
 }
 
 } // namespace lyravo

@@ -8,6 +8,7 @@
 #include "platform/downloads.h"
 #include "platform/platform.h"
 #include "player/chrome/skinfolder.h"
+#include "player/logging.h"
 #include "player/mainwindow/frmMain.h"
 
 #include <QFile>
@@ -65,14 +66,17 @@ void installSkin(frmMain& main, const QString& url) {
     const QString download = main.DownloadFile(url);
     const std::optional<QString> name = skinNameOfDownload(download);
     if (!name) {
+        qCWarning(lcChrome) << "skin download failed:" << url.left(200);
         reportFailedInstall(platform.dialogs, &main);
         return;
     }
     const QString message =
         platform.archive.extractZip(download, inProgramFolder(u"skins"), skinArchiveLimits(*name));
-    if (!message.isEmpty())
+    if (!message.isEmpty()) {
+        qCWarning(lcChrome) << "skin archive refused:" << url.left(200) << message;
         platform.dialogs.messageBox(&main, message, MessageButtons::Ok, MessageIcon::None,
                                     programs::kPlayerTitle.toString());
+    }
     if (!removeDownload(download)) {
         reportFailedInstall(platform.dialogs, &main);
         return;

@@ -8,6 +8,7 @@
 #include "platform/page.h"
 #include "player/bridge/transport.h"
 #include "player/forms.h"
+#include "player/logging.h"
 #include "player/mainwindow/frmMain.h"
 #include "player/modeflags.h"
 #include "player/protocol/foreground.h"
@@ -149,13 +150,17 @@ void searchInPlayer(frmMain& main, const QString& term, MiniPlayerExit exit) {
 // cutting the quoted text, since quoting never touches "/" or "*" and no verb holds a
 // character it adds; it keeps the quoting in the one helper that every page call uses.
 void HandleProtocolUrl(frmMain& main, const QString& text) {
-    if (text.size() > kProtocolTextLimit)
+    if (text.size() > kProtocolTextLimit) {
+        qCWarning(lcProtocol) << "link refused:" << text.size() << "characters";
         return;
+    }
     const QString decoded = URLDecode(text);
     if (decoded.isEmpty())
         return;
     if (const std::optional<ProtocolAction> action = findProtocolAction(decoded))
         carryOut(main, *action);
+    else
+        qCWarning(lcProtocol) << "link with no known verb:" << decoded.left(200);
 }
 
 } // namespace lyravo

@@ -5,11 +5,9 @@
 #include "common/urlcode.h"
 #include "platform/http.h"
 
-#include <QLoggingCategory>
+#include "player/logging.h"
 
 namespace lyravo {
-
-Q_LOGGING_CATEGORY(lcStartup, "lyravo.startup", QtWarningMsg)
 
 QString skinFolderId(const QString& skinFolderPath) {
     // Separators are already "/" here; a backslash is part of a name and is encoded.

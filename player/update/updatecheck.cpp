@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "player/forms.h"
+#include "player/logging.h"
 #include "player/mainwindow/frmMain.h"
 #include "player/windows/Form3.h"
 
@@ -18,8 +19,10 @@ namespace {
 // The body of a 200 answer; nothing for any other answer or none at all.
 std::optional<QByteArray> okBody(Http& http, const QString& url) {
     const std::optional<HttpResponse> answer = http.get(url);
-    if (!answer || answer->status != 200)
+    if (!answer || answer->status != 200) {
+        qCInfo(lcUpdateCheck) << url << "answered" << (answer ? answer->status : 0);
         return std::nullopt;
+    }
     return answer->body;
 }
 

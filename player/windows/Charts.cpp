@@ -6,6 +6,7 @@
 #include "platform/page.h"
 #include "platform/platform.h"
 #include "player/forms.h"
+#include "player/logging.h"
 #include "player/mainwindow/frmMain.h"
 #include "player/protocol/foreground.h"
 #include "player/protocol/handoff.h"
@@ -81,6 +82,7 @@ void Charts::navigateError() {
     if (unloaded_)
         return;
     forms_.unload(this);
+    qCWarning(lcWindows) << "charts page failed to load";
     showCompanionMessage(forms_, nullptr, QStringLiteral("Charts currently unavailable."));
 }
 

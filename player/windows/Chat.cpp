@@ -8,6 +8,7 @@
 #include "platform/page.h"
 #include "platform/platform.h"
 #include "player/forms.h"
+#include "player/logging.h"
 #include "player/mainwindow/frmMain.h"
 #include "player/protocol/foreground.h"
 #include "player/protocol/protocolurl.h"
@@ -93,6 +94,7 @@ void Chat::navigateError() {
     if (unloaded_)
         return;
     forms_.unload(this);
+    qCWarning(lcWindows) << "chat page failed to load";
     showCompanionMessage(forms_, nullptr, QStringLiteral("Chat currently unavailable."));
 }
 

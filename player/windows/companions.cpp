@@ -14,6 +14,7 @@
 #include "player/bridge/pagefields.h"
 #include "player/bridge/webaddress.h"
 #include "player/forms.h"
+#include "player/logging.h"
 #include "player/mainwindow/frmMain.h"
 #include "player/windows/pictures.h"
 
@@ -135,8 +136,10 @@ void placeBesideMain(QWidget& window, Forms& forms) {
 
 CompanionRequest readCompanionRequest(Browser& browser, const QString& base) {
     using namespace pagefields;
-    if (!showsDocumentBelow(browser, base))
+    if (!showsDocumentBelow(browser, base)) {
+        qCDebug(lcWindows) << "not polled, not below" << base << ":" << browser.locationUrl();
         return {};
+    }
     const PageOrigin origin(browser.page(), urlOrigin(base));
     const QStringList values =
         browser.page().readFields({{kPlayerForm, kCommand}, {kPlayerForm, kArgument}});

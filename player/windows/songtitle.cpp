@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "player/bridge/webaddress.h"
 #include "player/forms.h"
+#include "player/logging.h"
 #include "player/mainwindow/frmMain.h"
 #include "player/protocol/foreground.h"
 #include "player/windows/companions.h"
@@ -59,8 +60,10 @@ void songtitle::extractTitle() {
     // Only a web document, wherever redirects led: a local file or other document never
     // reaches the page.
     const QString location = browser_->locationUrl();
-    if (!isWebAddress(location))
+    if (!isWebAddress(location)) {
+        qCWarning(lcWindows) << "radio status not read from" << location.left(200);
         return;
+    }
     const PageOrigin origin(browser_->page(), urlOrigin(location));
     const QString body = browser_->page().bodyHtml();
     // No body (no page, or one that did not answer): no title.
@@ -102,6 +105,8 @@ void beginRadioUpdate(frmMain& main, const QString& station) {
         return;
     // A station is a web address; anything else is no station at all.
     radio->station = isWebAddress(station) ? station : QString();
+    if (radio->station.isEmpty() && !station.isEmpty())
+        qCWarning(lcWindows) << "radio station refused, no web address:" << station.left(200);
     radio->load();
     ForceFore(main);
 }
