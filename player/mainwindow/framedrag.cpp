@@ -5,6 +5,7 @@
 #include "player/chrome/picturebox.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
+#include "player/mainwindow/mainframe.h"
 #include "player/modeflags.h"
 
 #include <QCursor>
@@ -17,95 +18,86 @@ constexpr int kResizeBandPixels = 10;
 
 } // namespace
 
-void frmMain::connectFramePieces() {
+// The window is the connections' context: they end with it.
+void MainFrame::connectFramePieces() {
     // These pieces, the title text and the window's own surface start the drag.
     for (PictureBox* piece : {Image1, Image3, Image6, Image9, Label1}) {
-        connect(piece, &PictureBox::mouseDown, this, &frmMain::dragPress);
-        connect(piece, &PictureBox::mouseMove, this, &frmMain::dragMove);
-        connect(piece, &PictureBox::mouseUp, this, [this] { dragRelease(); });
+        QObject::connect(piece, &PictureBox::mouseDown, &main_,
+                         [this](QMouseEvent* event) { dragPress(event); });
+        QObject::connect(piece, &PictureBox::mouseMove, &main_,
+                         [this](QMouseEvent* event) { dragMove(event); });
+        QObject::connect(piece, &PictureBox::mouseUp, &main_, [this] { dragRelease(); });
     }
-    connect(Image1, &PictureBox::mouseMove, this,
-            [this] { endHover(TopFramePiece::TopLeftCorner); });
-    connect(Image3, &PictureBox::mouseMove, this,
-            [this] { endHover(TopFramePiece::TopRightCorner); });
-    connect(Image6, &PictureBox::mouseMove, this, [this] { endHover(TopFramePiece::TopStrip); });
-    connect(Image6, &PictureBox::doubleClick, this, [this] {
-        if (!unloaded_)
-            Picture4_MouseUp();
+    QObject::connect(Image1, &PictureBox::mouseMove, &main_,
+                     [this] { endHover(TopFramePiece::TopLeftCorner); });
+    QObject::connect(Image3, &PictureBox::mouseMove, &main_,
+                     [this] { endHover(TopFramePiece::TopRightCorner); });
+    QObject::connect(Image6, &PictureBox::mouseMove, &main_,
+                     [this] { endHover(TopFramePiece::TopStrip); });
+    QObject::connect(Image6, &PictureBox::doubleClick, &main_, [this] {
+        if (!main_.isUnloaded())
+            main_.Picture4_MouseUp();
     });
-    connect(Image5, &PictureBox::mouseUp, this, [this](QMouseEvent*, bool inside) {
-        if (inside && !unloaded_)
-            forms_.unload(this);
+    QObject::connect(Image5, &PictureBox::mouseUp, &main_, [this](QMouseEvent*, bool inside) {
+        if (inside && !main_.isUnloaded())
+            main_.forms().unload(&main_);
     });
-}
-
-void frmMain::mousePressEvent(QMouseEvent* event) {
-    dragPress(event);
-}
-
-void frmMain::mouseMoveEvent(QMouseEvent* event) {
-    if (!event->buttons().testFlag(Qt::LeftButton))
-        setCursor(Qt::ArrowCursor);
-    dragMove(event);
-}
-
-void frmMain::mouseReleaseEvent(QMouseEvent*) {
-    dragRelease();
 }
 
 // Only the left button drags; a maximised or full-screen window stays where it is.
-void frmMain::dragPress(QMouseEvent* event) {
+void MainFrame::dragPress(QMouseEvent* event) {
     drag_.reset();
-    if (isTrue(maximize) || isTrue(fullscreenb) || !event->buttons().testFlag(Qt::LeftButton))
+    if (main_.sizeModes().staysInPlace() || !event->buttons().testFlag(Qt::LeftButton))
         return;
     const QPoint pointer = pointerTwips(*event);
-    const QRect window = geometryTwips();
+    const QRect window = main_.geometryTwips();
     const DragGrab grab = grabFrame(pointer, window, resizeBandTwips());
     if (grab.resizes()) {
         const QPoint placed = grabPointerPlacement(grab, pointer, window);
-        QCursor::setPos(twipsToPixels(placed.x(), placed.y(), twipsPerPixel_));
+        QCursor::setPos(twipsToPixels(placed.x(), placed.y(), main_.twipsPerPixel()));
     }
     drag_ = grab;
 }
 
 // Follows the pointer while the left button is held; the width changes before the height,
 // and each change lays the frame out again.
-void frmMain::dragMove(QMouseEvent* event) {
+void MainFrame::dragMove(QMouseEvent* event) {
     if (!drag_)
         return;
-    if (!event->buttons().testFlag(Qt::LeftButton) || unloaded_) {
+    if (!event->buttons().testFlag(Qt::LeftButton) || main_.isUnloaded()) {
         drag_.reset();
         return;
     }
-    const QRect window = geometryTwips();
+    const QRect window = main_.geometryTwips();
     const QRect next = dragGeometry(*drag_, pointerTwips(*event), window,
-                                    {defaultplayerwidth, defaultplayerheight}, resizeBandTwips(),
-                                    isTrue(miniplayer));
+                                    {main_.defaultplayerwidth, main_.defaultplayerheight},
+                                    resizeBandTwips(), isTrue(main_.miniplayer));
     if (!drag_->resizes()) {
-        moveTwips(next.left(), next.top());
+        main_.moveTwips(next.left(), next.top());
         return;
     }
     if (next.width() != window.width())
-        resizeTwips(next.width(), window.height());
+        main_.resizeTwips(next.width(), window.height());
     if (next.height() != window.height())
-        resizeTwips(next.width(), next.height());
+        main_.resizeTwips(next.width(), next.height());
 }
 
-void frmMain::dragRelease() {
+void MainFrame::dragRelease() {
     drag_.reset();
 }
 
 // The pointer's place on the screen.
-QPoint frmMain::pointerTwips(const QMouseEvent& event) const {
+QPoint MainFrame::pointerTwips(const QMouseEvent& event) const {
     const QPoint pixels = event.globalPosition().toPoint();
-    return {pixelsToTwips(pixels.x(), twipsPerPixel_.x),
-            pixelsToTwips(pixels.y(), twipsPerPixel_.y)};
+    const TwipsPerPixel& perPixel = main_.twipsPerPixel();
+    return {pixelsToTwips(pixels.x(), perPixel.x), pixelsToTwips(pixels.y(), perPixel.y)};
 }
 
 // The two bands along the right and bottom edges that resize: ten pixels each.
-QSize frmMain::resizeBandTwips() const {
-    return {pixelsToTwips(kResizeBandPixels, twipsPerPixel_.x),
-            pixelsToTwips(kResizeBandPixels, twipsPerPixel_.y)};
+QSize MainFrame::resizeBandTwips() const {
+    const TwipsPerPixel& perPixel = main_.twipsPerPixel();
+    return {pixelsToTwips(kResizeBandPixels, perPixel.x),
+            pixelsToTwips(kResizeBandPixels, perPixel.y)};
 }
 
 } // namespace lyravo

@@ -55,7 +55,7 @@ frmMain::frmMain(Forms& forms)
     keepOutOfTaskbar(*this);
     setWindowTitle(QStringLiteral("Lyravo Player"));
     twipsPerPixel_ = lyravo::twipsPerPixel(QGuiApplication::primaryScreen());
-    createFrame();
+    frame_.create();
     discardCtrlN(*this);
     resize(twipsToPixels(kDefaultWidthTwips, twipsPerPixel_.x),
            twipsToPixels(kDefaultHeightTwips, twipsPerPixel_.y));
@@ -139,7 +139,7 @@ void frmMain::readSettingsIntoMembers() {
 }
 
 void frmMain::shapeWindow() {
-    applyRoundedRegion(*this, 0);
+    frame_.round();
     applyTaskbarMinimizeBit(*this);
 }
 

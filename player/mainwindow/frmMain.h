@@ -4,7 +4,8 @@
 #include "common/twips.h"
 #include "player/bridge/mediagrants.h"
 #include "player/bridge/transport.h"
-#include "player/chrome/dragresize.h"
+#include "player/mainwindow/mainframe.h"
+#include "player/mainwindow/sizemodes.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,6 @@
 #include <QtGlobal>
 
 #include <memory>
-#include <optional>
 
 class QMouseEvent;
 class QTimer;
@@ -26,21 +26,26 @@ class Page;
 class PictureBox;
 class TextBox;
 struct Platform;
-enum class TopFramePiece;
 
 // The player window: a frameless frame around the hosted browser WebBrowser1 that shows
 // the player page. Its public members are the player's state, read and written by the
 // other windows and subsystems; texts unless noted, mode flags hold "true" or "false".
 //
-// The window is one class in one folder, player/mainwindow, which every subsystem reaches it
+// The window lives in one folder, player/mainwindow, which every subsystem reaches it
 // through; its members are spread over files by concern: loading (frmMain.cpp), page
 // initialisation (pageinit.cpp), navigation events (navigation.cpp), the unload
-// (shutdown.cpp), the frame and its layout (frame.cpp), the picture buttons
-// (framebuttons.cpp), dragging (framedrag.cpp), the size modes (sizemodes.cpp) and the
-// mailbox (mailbox.cpp). What belongs to a subsystem (the skin installation, the lyravo:
-// actions, the hand-off texts) stays there and takes the window as a parameter.
+// (shutdown.cpp), the window events and caption buttons (frameevents.cpp) and the mailbox
+// (mailbox.cpp). Two parts are objects of their own: the frame with its pictures, buttons,
+// layout and drag (MainFrame: mainframe.cpp, framebuttons.cpp, framedrag.cpp) and the size
+// modes with their flags and changes (SizeModes: sizemodes.cpp). What belongs to a subsystem
+// (the skin installation, the lyravo: actions, the hand-off texts) stays there and takes the
+// window as a parameter.
 class frmMain final : public QWidget {
     Q_OBJECT
+    // Made first: the members named below after their controls and flags refer into them.
+    MainFrame frame_{*this};
+    SizeModes modes_{*this};
+
 public:
     explicit frmMain(Forms& forms);
     ~frmMain() override;
@@ -78,6 +83,9 @@ public:
     // The tick of Timer1: at most one request of the page is carried out.
     void Timer1_Timer();
 
+    // The frame and the size modes.
+    MainFrame& frame() { return frame_; }
+    SizeModes& sizeModes() { return modes_; }
     // The layout pass: places the frame, the buttons and the browser for the window's size.
     void Form_Resize();
     // The frame pictures and the buttons' normal pictures from the applied skin `Skin`; a
@@ -89,8 +97,6 @@ public:
     void Picture5_Click();
     // The minimise button's release: leaves the mini player, then to the taskbar.
     void Picture3_MouseUp();
-    // Maximised ⇄ normal size; `tellPage` makes the page calls of the "fullscreen" command.
-    void toggleMaximized(bool tellPage);
 
     // Window geometry in twips, converted with the screen's twips per pixel.
     QRect geometryTwips() const;
@@ -146,34 +152,38 @@ public:
     // The command channel's timer: polls the page twice a second while a page is shown.
     QTimer* Timer1 = nullptr;
 
-    // The frame: corners, strips and edges, the invisible size grip and the title text.
-    PictureBox* Image1 = nullptr; // top-left corner
-    PictureBox* Image2 = nullptr; // right edge
-    PictureBox* Image3 = nullptr; // top-right corner
-    PictureBox* Image4 = nullptr; // bottom-right corner
-    PictureBox* Image5 = nullptr; // bottom strip
-    PictureBox* Image6 = nullptr; // top strip
-    PictureBox* Image7 = nullptr; // left edge
-    PictureBox* Image8 = nullptr; // bottom-left corner
-    PictureBox* Image9 = nullptr; // size grip
-    PictureBox* Label1 = nullptr; // title text
-    // The picture buttons: caption buttons at the top right, transport at the top left.
-    PictureBox* Picture2 = nullptr; // close
-    PictureBox* Picture3 = nullptr; // minimize
-    PictureBox* Picture4 = nullptr; // maximize / restore
-    PictureBox* Picture5 = nullptr; // collapse (mini player)
-    PictureBox* Picture6 = nullptr; // back
-    PictureBox* Picture7 = nullptr; // play
-    PictureBox* Picture8 = nullptr; // pause
-    PictureBox* Picture9 = nullptr; // forward
+    // The frame's controls, kept by frame_.
+    PictureBox*& Image1 = frame_.Image1;     // top-left corner
+    PictureBox*& Image2 = frame_.Image2;     // right edge
+    PictureBox*& Image3 = frame_.Image3;     // top-right corner
+    PictureBox*& Image4 = frame_.Image4;     // bottom-right corner
+    PictureBox*& Image5 = frame_.Image5;     // bottom strip
+    PictureBox*& Image6 = frame_.Image6;     // top strip
+    PictureBox*& Image7 = frame_.Image7;     // left edge
+    PictureBox*& Image8 = frame_.Image8;     // bottom-left corner
+    PictureBox*& Image9 = frame_.Image9;     // size grip
+    PictureBox*& Label1 = frame_.Label1;     // title text
+    PictureBox*& Picture2 = frame_.Picture2; // close
+    PictureBox*& Picture3 = frame_.Picture3; // minimize
+    PictureBox*& Picture4 = frame_.Picture4; // maximize / restore
+    PictureBox*& Picture5 = frame_.Picture5; // collapse (mini player)
+    PictureBox*& Picture6 = frame_.Picture6; // back
+    PictureBox*& Picture7 = frame_.Picture7; // play
+    PictureBox*& Picture8 = frame_.Picture8; // pause
+    PictureBox*& Picture9 = frame_.Picture9; // forward
 
     QString Version;
     QString ScreenWidth;  // twips, decimal
     QString ScreenHeight; // twips, decimal
-    qint16 defaultplayerwidth = 0;
-    qint16 defaultplayerheight = 0;
-    qint16 playerwidth = 0;
-    qint16 playerheight = 0;
+    // The sizes and mode flags, kept by modes_.
+    qint16& defaultplayerwidth = modes_.defaultplayerwidth;
+    qint16& defaultplayerheight = modes_.defaultplayerheight;
+    qint16& playerwidth = modes_.playerwidth;
+    qint16& playerheight = modes_.playerheight;
+    QString& maximize = modes_.maximize;
+    QString& miniplayer = modes_.miniplayer;
+    QString& fullscreenb = modes_.fullscreenb;
+    QString& enlargelock = modes_.enlargelock;
     QString playerskin;
     QString Skin;
     QString navigatestring;
@@ -186,10 +196,6 @@ public:
     QString twitterusername;
     QString twitterpassword;
     QString autotweet;
-    QString maximize = QStringLiteral("false");
-    QString miniplayer = QStringLiteral("false");
-    QString fullscreenb = QStringLiteral("false");
-    QString enlargelock = QStringLiteral("false");
 
     // The local files handed to the page in this run, which the media scheme may serve.
     MediaGrants mediaGrants;
@@ -220,28 +226,6 @@ private:
     void checkSkin();
     void connectBrowserEvents();
 
-    // Frame and buttons.
-    void createFrame();
-    void createButtons();
-    void connectButtons();
-    void connectFramePieces();
-    void placeTwips(QWidget& control, const QRect& twips);
-    void moveControlTwips(QWidget& control, QPoint twips);
-    QString skinPicture(const QString& file) const;
-    void loadButtonSkinPictures();
-    // The button's normal picture for the window's state.
-    void restoreNormalPicture(PictureBox* frmMain::*button);
-    // The pointer crossed a top frame piece: the buttons whose hover that ends show their
-    // normal pictures again.
-    void endHover(TopFramePiece crossed);
-
-    // The press-and-drag routine.
-    QPoint pointerTwips(const QMouseEvent& event) const;
-    QSize resizeBandTwips() const;
-    void dragPress(QMouseEvent* event);
-    void dragMove(QMouseEvent* event);
-    void dragRelease();
-
     // Page initialisation steps.
     bool isSignInPage(const QString& url);
     void signIn();
@@ -268,7 +252,6 @@ private:
     QString siteTxt1_;
     QString siteTxt2_;
     TwipsPerPixel twipsPerPixel_;
-    std::optional<DragGrab> drag_; // from a press on the frame until the left button is up
     QStringList pluginList_;
     qint64 partnerHandle_ = 0;
     quint64 navigations_ = 0;

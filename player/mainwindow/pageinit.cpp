@@ -140,7 +140,7 @@ void frmMain::runPlugins() {
 }
 
 void frmMain::Command2_Click() {
-    applyRoundedRegion(*this, 0);
+    frame_.round();
     showWithoutActivating(*this, false);
 }
 

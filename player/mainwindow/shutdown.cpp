@@ -8,7 +8,6 @@
 #include "player/bridge/playlists.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
-#include "player/modeflags.h"
 #include "player/protocol/processroutines.h"
 #include "player/startup/settingsstore.h"
 
@@ -38,7 +37,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 bool frmMain::saveUserData() {
     savePlaylistStore(page());
     // A window that is not in its normal size keeps the settings of the last normal close.
-    if (isTrue(maximize) || isTrue(miniplayer) || isTrue(fullscreenb))
+    if (!modes_.isNormalSize())
         return false;
     writeSettingsBack();
     return true;

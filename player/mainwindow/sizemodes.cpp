@@ -7,11 +7,12 @@
 #include "common/windowshape.h"
 #include "platform/page.h"
 #include "player/chrome/framelayout.h"
-#include "player/chrome/picturebox.h"
 #include "player/mainwindow/frmMain.h"
+#include "player/mainwindow/mainframe.h"
 #include "player/modeflags.h"
 
 namespace lyravo {
+
 namespace {
 
 struct MiniLayout {
@@ -46,47 +47,10 @@ QRegion reducedShape(QSize pixels) {
            roundedRegion({0, 142}, {pixels.width(), pixels.height()});
 }
 
-void closeMiniPlayer(frmMain& main) {
-    main.Label1->show();
-    for (PictureBox* button : {main.Picture6, main.Picture7, main.Picture8, main.Picture9})
-        button->hide();
-    main.miniplayer = QStringLiteral("false");
-    main.hide();
-    main.resizeTwips(main.playerwidth, main.playerheight);
-    main.centreOnScreen(frmMain::Halves::EachRounded);
-    main.enlargelock = QStringLiteral("false");
-    main.page().runScript(scriptCall(u"reducePlayer"));
-    main.page().runScript(scriptCall(u"miniplayerClose"));
-    showWithoutActivating(main, false);
-}
-
-void openMiniPlayer(frmMain& main, const MiniLayout& layout) {
-    main.Label1->hide();
-    main.Picture7->show();
-    main.Picture8->show();
-    const int playLeft = layout.backAndForward ? frame::kPlayLeft : frame::kBackLeft;
-    const int pauseLeft = layout.backAndForward ? frame::kPauseLeft : frame::kPlayLeft;
-    const auto moveLeft = [&main](PictureBox* button, int left) {
-        button->move(twipsToPixels(left, main.twipsPerPixel().x), button->y());
-    };
-    moveLeft(main.Picture6, frame::kBackLeft);
-    moveLeft(main.Picture7, playLeft);
-    moveLeft(main.Picture8, pauseLeft);
-    moveLeft(main.Picture9, frame::kForwardLeft);
-    main.Picture6->setVisible(layout.backAndForward);
-    main.Picture9->setVisible(layout.backAndForward);
-    main.miniplayer = QStringLiteral("true");
-    main.hide();
-    main.resizeTwips(layout.size.width(), layout.size.height());
-    main.page().runScript(scriptCall(u"miniplayer"));
-    showWithoutActivating(main, true);
-    main.enlargelock = QStringLiteral("true");
-    const QRect place =
-        placeInCorner(layout, {main.ScreenWidth.toInt(), main.ScreenHeight.toInt()});
-    main.moveTwips(place.left(), place.top());
-}
-
 } // namespace
+
+SizeModes::SizeModes(frmMain& main)
+    : main_(main) {}
 
 std::optional<QRect> miniPlayerGeometry(const QString& playmode, QSize screen) {
     const MiniLayout* layout = miniLayout(playmode);
@@ -95,37 +59,104 @@ std::optional<QRect> miniPlayerGeometry(const QString& playmode, QSize screen) {
     return placeInCorner(*layout, screen);
 }
 
-// Opens the mini player for the announced kind of media, or closes it while it is locked
-// in its reduced shape. A maximised window comes back to its normal size first: only the
-// size, since the maximise button's own release leaves the mini player through this toggle,
-// and "fullscreen" can leave both flags set at once.
-void frmMain::Picture5_Click() {
+// A maximised window comes back to its normal size first: only the size, since the maximise
+// button's own release leaves the mini player through this toggle, and "fullscreen" can
+// leave both flags set at once.
+void SizeModes::toggleMiniPlayer() {
     if (isTrue(maximize))
         toggleMaximized(false);
     if (!isFalse(enlargelock)) {
-        closeMiniPlayer(*this);
+        closeMiniPlayer();
         return;
     }
-    if (const MiniLayout* layout = miniLayout(playmode))
-        openMiniPlayer(*this, *layout);
+    if (const MiniLayout* layout = miniLayout(main_.playmode))
+        openMiniPlayer(placeInCorner(*layout, screenTwips()), layout->backAndForward);
+}
+
+void SizeModes::leaveMiniPlayer() {
+    if (isTrue(miniplayer))
+        toggleMiniPlayer();
+}
+
+void SizeModes::closeMiniPlayer() {
+    main_.frame().showTitleText();
+    miniplayer = QStringLiteral("false");
+    main_.hide();
+    main_.resizeTwips(playerwidth, playerheight);
+    main_.centreOnScreen(frmMain::Halves::EachRounded);
+    enlargelock = QStringLiteral("false");
+    main_.page().runScript(scriptCall(u"reducePlayer"));
+    main_.page().runScript(scriptCall(u"miniplayerClose"));
+    showWithoutActivating(main_, false);
+}
+
+// Sized first and placed last, once the window is shown on top.
+void SizeModes::openMiniPlayer(const QRect& window, bool backAndForward) {
+    main_.frame().showMiniPlayerButtons(backAndForward);
+    miniplayer = QStringLiteral("true");
+    main_.hide();
+    main_.resizeTwips(window.width(), window.height());
+    main_.page().runScript(scriptCall(u"miniplayer"));
+    showWithoutActivating(main_, true);
+    enlargelock = QStringLiteral("true");
+    main_.moveTwips(window.left(), window.top());
+}
+
+QSize SizeModes::screenTwips() const {
+    return {main_.ScreenWidth.toInt(), main_.ScreenHeight.toInt()};
+}
+
+// Anything but "false" counts as maximised, so an unexpected text restores.
+void SizeModes::toggleMaximized(bool tellPage) {
+    main_.hide();
+    if (!isFalse(maximize)) {
+        main_.resizeTwips(playerwidth, playerheight);
+        main_.centreOnScreen(frmMain::Halves::Exact);
+        maximize = QStringLiteral("false");
+        if (tellPage)
+            main_.page().runScript(scriptCall(u"reducePlayer"));
+        main_.show();
+    } else {
+        main_.moveTwips(0, 0);
+        const QSize screen = screenTwips();
+        main_.resizeTwips(screen.width(), screen.height() - frame::kMaximizedBottomGap);
+        maximize = QStringLiteral("true");
+        if (tellPage)
+            main_.page().runScript(scriptCall(u"enlargePlayer"));
+        main_.show();
+        main_.moveTwips(0, 0);
+    }
+    main_.frame().restoreNormalPicture(&MainFrame::Picture4);
+}
+
+// Used in the mini player: the collapse button then opens the mini player anew instead of
+// closing it.
+void SizeModes::leaveReducedShape() {
+    if (!isTrue(enlargelock))
+        return;
+    const QRegion shape = reducedShape(main_.size());
+    if (!shape.isEmpty()) {
+        main_.setMask(shape);
+        main_.centreOnScreen(frmMain::Halves::EachRounded);
+        enlargelock = QStringLiteral("false");
+    }
+    showWithoutActivating(main_, false);
+}
+
+bool SizeModes::staysInPlace() const {
+    return isTrue(maximize) || isTrue(fullscreenb);
+}
+
+bool SizeModes::isNormalSize() const {
+    return !isTrue(maximize) && !isTrue(miniplayer) && !isTrue(fullscreenb);
 }
 
 void fullscreen(frmMain& main, const QString&) {
-    main.toggleMaximized(true);
+    main.sizeModes().toggleMaximized(true);
 }
 
-// Used in the mini player: reshapes and centres the small window and unlocks it, so the
-// collapse button opens the mini player anew instead of closing it.
 void leaveReducedShape(frmMain& main, const QString&) {
-    if (!isTrue(main.enlargelock))
-        return;
-    const QRegion shape = reducedShape(main.size());
-    if (!shape.isEmpty()) {
-        main.setMask(shape);
-        main.centreOnScreen(frmMain::Halves::EachRounded);
-        main.enlargelock = QStringLiteral("false");
-    }
-    showWithoutActivating(main, false);
+    main.sizeModes().leaveReducedShape();
 }
 
 } // namespace lyravo

@@ -19,20 +19,20 @@ using namespace lyravo;
 
 namespace {
 
-using Member = PictureBox* frmMain::*;
+using Member = PictureBox* MainFrame::*;
 
 // The controls by their names, for the tables.
 Member control(const QString& name) {
     static const QHash<QString, Member> controls{
-        {u"Image1"_s, &frmMain::Image1},     {u"Image2"_s, &frmMain::Image2},
-        {u"Image3"_s, &frmMain::Image3},     {u"Image4"_s, &frmMain::Image4},
-        {u"Image5"_s, &frmMain::Image5},     {u"Image6"_s, &frmMain::Image6},
-        {u"Image7"_s, &frmMain::Image7},     {u"Image8"_s, &frmMain::Image8},
-        {u"Image9"_s, &frmMain::Image9},     {u"Label1"_s, &frmMain::Label1},
-        {u"Picture2"_s, &frmMain::Picture2}, {u"Picture3"_s, &frmMain::Picture3},
-        {u"Picture4"_s, &frmMain::Picture4}, {u"Picture5"_s, &frmMain::Picture5},
-        {u"Picture6"_s, &frmMain::Picture6}, {u"Picture7"_s, &frmMain::Picture7},
-        {u"Picture8"_s, &frmMain::Picture8}, {u"Picture9"_s, &frmMain::Picture9},
+        {u"Image1"_s, &MainFrame::Image1},     {u"Image2"_s, &MainFrame::Image2},
+        {u"Image3"_s, &MainFrame::Image3},     {u"Image4"_s, &MainFrame::Image4},
+        {u"Image5"_s, &MainFrame::Image5},     {u"Image6"_s, &MainFrame::Image6},
+        {u"Image7"_s, &MainFrame::Image7},     {u"Image8"_s, &MainFrame::Image8},
+        {u"Image9"_s, &MainFrame::Image9},     {u"Label1"_s, &MainFrame::Label1},
+        {u"Picture2"_s, &MainFrame::Picture2}, {u"Picture3"_s, &MainFrame::Picture3},
+        {u"Picture4"_s, &MainFrame::Picture4}, {u"Picture5"_s, &MainFrame::Picture5},
+        {u"Picture6"_s, &MainFrame::Picture6}, {u"Picture7"_s, &MainFrame::Picture7},
+        {u"Picture8"_s, &MainFrame::Picture8}, {u"Picture9"_s, &MainFrame::Picture9},
     };
     return controls.value(name);
 }
@@ -76,7 +76,7 @@ struct ShownPlayer {
         player.page().log.clear();
     }
     frmMain& main() { return player.main(); }
-    PictureBox* operator[](const QString& name) { return main().*control(name); }
+    PictureBox* operator[](const QString& name) { return main().frame().*control(name); }
 
     test::StartedPlayer player;
 };
