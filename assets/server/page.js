@@ -264,53 +264,8 @@ function oneFieldOfLine(value) {
     return asText(value).replace(/[\t\r\n]/g, ' ');
 }
 
-// Undoes the host's URL encoding for display: "+" is a blank, "%" and one or two upper-case
-// hex digits are a byte of UTF-8 text. Codes below 16 have a single digit, so "%A" followed
-// by a hex digit is ambiguous; two digits are taken where they fit the UTF-8 text.
-function decodeHostText(text) {
-    var s = asText(text);
-    var bytes = [];
-    var pending = 0; // continuation bytes the current UTF-8 character still needs
-    var isHex = function (c) {
-        return /^[0-9A-F]$/.test(c);
-    };
-    for (var i = 0; i < s.length; i++) {
-        var c = s.charAt(i);
-        var codes;
-        if (c === '+') {
-            codes = [32];
-        } else if (c === '%' && isHex(s.charAt(i + 1))) {
-            var two = isHex(s.charAt(i + 2)) ? parseInt(s.substr(i + 1, 2), 16) : -1;
-            var fits = pending > 0
-                ? two >= 0x80 && two < 0xc0
-                : two >= 0 && (two < 0x80 || (two >= 0xc2 && two < 0xf5));
-            if (fits) {
-                codes = [two];
-                i += 2;
-            } else {
-                codes = [parseInt(s.charAt(i + 1), 16)];
-                i += 1;
-            }
-        } else {
-            codes = Array.from(new TextEncoder().encode(c));
-        }
-        codes.forEach(function (code) {
-            if (code >= 0xf0) {
-                pending = 3;
-            } else if (code >= 0xe0) {
-                pending = 2;
-            } else if (code >= 0xc0) {
-                pending = 1;
-            } else if (code >= 0x80 && pending > 0) {
-                pending -= 1;
-            } else {
-                pending = 0;
-            }
-            bytes.push(code);
-        });
-    }
-    return new TextDecoder('utf-8').decode(new Uint8Array(bytes));
-}
+// decodeHostText(text), which undoes the host's URL encoding for display, is the player
+// page's own (server/www/hosttext.js); the page's module script makes it a global.
 
 function playlistEntry(title, url) {
     return { title: oneFieldOfLine(title), url: oneFieldOfLine(url) };
