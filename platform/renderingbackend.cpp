@@ -38,12 +38,19 @@ bool isSoftwareOpenGl(QByteArrayView renderer) {
     return false;
 }
 
-void chooseRenderingBackend() {
-    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
-        return;
-    const QByteArray renderer = openGlRenderer();
-    // Without OpenGL the raster backend is the only one that draws.
+RenderingBackend renderingBackendFor(QByteArrayView renderer, bool chosenByUser) {
+    if (chosenByUser)
+        return RenderingBackend::Default;
     if (renderer.isEmpty() || isSoftwareOpenGl(renderer))
+        return RenderingBackend::Raster;
+    return RenderingBackend::Default;
+}
+
+void chooseRenderingBackend() {
+    const bool chosenByUser = qEnvironmentVariableIsSet("QT_QUICK_BACKEND");
+    // The renderer is not asked for when the user's choice stands anyway.
+    const QByteArray renderer = chosenByUser ? QByteArray() : openGlRenderer();
+    if (renderingBackendFor(renderer, chosenByUser) == RenderingBackend::Raster)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 

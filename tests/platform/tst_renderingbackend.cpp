@@ -30,6 +30,31 @@ private Q_SLOTS:
         QCOMPARE(isSoftwareOpenGl(renderer), software);
     }
 
+    void backendChoice_data() {
+        QTest::addColumn<QByteArray>("renderer");
+        QTest::addColumn<bool>("chosenByUser");
+        QTest::addColumn<RenderingBackend>("backend");
+        QTest::newRow("GPU keeps OpenGL") << QByteArray("Mesa Intel(R) UHD Graphics 620 (KBL GT2)")
+                                          << false << RenderingBackend::Default;
+        QTest::newRow("GPU driver built with LLVM keeps OpenGL")
+            << QByteArray("AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49)") << false
+            << RenderingBackend::Default;
+        QTest::newRow("llvmpipe draws raster")
+            << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << false << RenderingBackend::Raster;
+        QTest::newRow("no OpenGL draws raster")
+            << QByteArray() << false << RenderingBackend::Raster;
+        QTest::newRow("user's choice kept on llvmpipe")
+            << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << true << RenderingBackend::Default;
+        QTest::newRow("user's choice kept without OpenGL")
+            << QByteArray() << true << RenderingBackend::Default;
+    }
+    void backendChoice() {
+        QFETCH(QByteArray, renderer);
+        QFETCH(bool, chosenByUser);
+        QFETCH(RenderingBackend, backend);
+        QCOMPARE(renderingBackendFor(renderer, chosenByUser), backend);
+    }
+
     // The virtual display's OpenGL, where there is any, is Mesa's llvmpipe.
     void virtualDisplayGetsTheRasterBackend() {
         chooseRenderingBackend();
