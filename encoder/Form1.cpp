@@ -2,6 +2,7 @@
 
 #include "common/installsettings.h"
 #include "common/programfolder.h"
+#include "common/twips.h"
 #include "common/windowdrag.h"
 #include "common/windowshape.h"
 #include "encoder/picturebutton.h"
@@ -26,30 +27,36 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Places at the design's 15 twips per pixel.
-constexpr QSize kWindowSize{489, 184};                // 7335 × 2760 twips
-constexpr QRect kBackgroundRect{0, 0, 487, 182};      // 0, 0, 7305 × 2730
-constexpr QPoint kTitlePlace{64, 6};                  // 960, 90
-constexpr QRect kPictureTextRect{32, 83, 193, 17};    // 480, 1250, 2895 × 255
-constexpr QRect kSoundTextRect{248, 83, 193, 17};     // 3720, 1250, 2895 × 255
-constexpr QRect kPictureBoxRect{32, 56, 121, 19};     // 480, 840, 1815 × 285
-constexpr QRect kSoundBoxRect{248, 56, 121, 19};      // 3720, 840, 1815 × 285
-constexpr QRect kOutputTextRect{347, 83, 110, 17};    // 5205, 1245, 1650 × 255
-constexpr QRect kHomeRect{32, 128, 89, 25};           // 480, 1920, 1335 × 375
-constexpr QRect kStatusRect{136, 153, 313, 25};       // 2040, 2295, 4695 × 375
-constexpr QRect kProgressTextRect{373, 155, 105, 17}; // 5595, 2325, 1575 × 255
-constexpr QRect kBarRect{136, 157, 233, 10};          // 2040, 2350, 3495 × 150
+// Places in twips, as the window was laid out. Its pictures are drawn at the pixel sizes of
+// the design's 15 twips per pixel, so the window is laid out at that scale on every screen.
+constexpr TwipsPerPixel kDesignScale{15.0, 15.0};
+constexpr QSize kWindowSize{7335, 2760};
+constexpr QRect kBackgroundRect{0, 0, 7305, 2730};
+constexpr QPoint kTitlePlace{960, 90};
+constexpr QRect kPictureTextRect{480, 1250, 2895, 255};
+constexpr QRect kSoundTextRect{3720, 1250, 2895, 255};
+constexpr QRect kPictureBoxRect{480, 840, 1815, 285};
+constexpr QRect kSoundBoxRect{3720, 840, 1815, 285};
+constexpr QRect kOutputTextRect{5205, 1245, 1650, 255};
+constexpr QRect kHomeRect{480, 1920, 1335, 375};
+constexpr QRect kStatusRect{2040, 2295, 4695, 375};
+constexpr QRect kProgressTextRect{5595, 2325, 1575, 255};
+constexpr QRect kBarRect{2040, 2350, 3495, 150};
 
-constexpr QRect kEncodeRect{136, 120, 109, 28};      // 2040, 1800, 1635 × 420
-constexpr QRect kEncodeDownRect{137, 121, 107, 28};  // 2060, 1820, 1605 × 420
-constexpr QRect kUploadRect{256, 120, 114, 28};      // 3840, 1800, 1710 × 420
-constexpr QRect kUploadDownRect{258, 121, 113, 28};  // 3870, 1820, 1695 × 420
-constexpr QRect kOutputRect{380, 120, 77, 28};       // 5700, 1800, 1155 × 420
-constexpr QRect kChoosePictureRect{160, 56, 77, 20}; // 2400, 840, 1155 × 300
-constexpr QRect kChooseSoundRect{376, 56, 77, 20};   // 5640, 840, 1155 × 300
-constexpr QRect kMinimiseRect{432, 5, 22, 13};       // 6480, 75, 330 × 195
-constexpr QRect kMinimiseDownRect{432, 5, 23, 13};   // 345 wide
-constexpr QRect kCloseRect{456, 5, 23, 13};          // 6840, 80, 345 × 195
+constexpr QRect kEncodeRect{2040, 1800, 1635, 420};
+constexpr QRect kEncodeDownRect{2060, 1820, 1605, 420};
+constexpr QRect kUploadRect{3840, 1800, 1710, 420};
+constexpr QRect kUploadDownRect{3870, 1820, 1695, 420};
+constexpr QRect kOutputRect{5700, 1800, 1155, 420};
+constexpr QRect kChoosePictureRect{2400, 840, 1155, 300};
+constexpr QRect kChooseSoundRect{5640, 840, 1155, 300};
+constexpr QRect kMinimiseRect{6480, 75, 330, 195};
+constexpr QRect kMinimiseDownRect{6480, 75, 345, 195};
+constexpr QRect kCloseRect{6840, 80, 345, 195};
+
+QRect pixels(const QRect& twips) {
+    return twipsToPixels(twips, kDesignScale);
+}
 
 constexpr int kRegionInset = 1;
 constexpr int kTimer2Interval = 100;
@@ -113,7 +120,7 @@ Form1::Form1(EncoderServices services)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(kCaption);
     setWindowIcon(QIcon(picture(u"icon", QSize(64, 64))));
-    setFixedSize(kWindowSize);
+    setFixedSize(twipsToPixels(kWindowSize, kDesignScale));
     setAutoFillBackground(true);
     QPalette dark = palette();
     dark.setColor(QPalette::Window, QColor(0x15, 0x18, 0x1d));
@@ -136,30 +143,33 @@ Form1::Form1(EncoderServices services)
 
 void Form1::buildControls() {
     Image1 = new QLabel(this);
-    Image1->setGeometry(kBackgroundRect);
-    Image1->setPixmap(picture(u"background", kBackgroundRect.size()));
+    Image1->setGeometry(pixels(kBackgroundRect));
+    Image1->setPixmap(picture(u"background", pixels(kBackgroundRect).size()));
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
 
-    Label3 = addText(*this, kCaption, QRect(kTitlePlace, QSize()), u"color: #a0a4aa;"_s);
+    Label3 = addText(*this, kCaption,
+                     QRect(twipsToPixels(kTitlePlace.x(), kTitlePlace.y(), kDesignScale), QSize()),
+                     u"color: #a0a4aa;"_s);
     QFont titleFont(u"Arial"_s);
     titleFont.setPointSizeF(8.25);
     Label3->setFont(titleFont);
     Label3->adjustSize();
-    Label1 = addText(*this, u"JPG, PNG, BMP Image File"_s, kPictureTextRect, u"color: white;"_s);
-    Label2 = addText(*this, u"MP3 Audio File(s)"_s, kSoundTextRect, u"color: white;"_s);
-    txtimage = addPathBox(*this, kPictureBoxRect);
-    txtsound = addPathBox(*this, kSoundBoxRect);
-    Label6 = addText(*this, u"Set Output Folder"_s, kOutputTextRect,
+    Label1 =
+        addText(*this, u"JPG, PNG, BMP Image File"_s, pixels(kPictureTextRect), u"color: white;"_s);
+    Label2 = addText(*this, u"MP3 Audio File(s)"_s, pixels(kSoundTextRect), u"color: white;"_s);
+    txtimage = addPathBox(*this, pixels(kPictureBoxRect));
+    txtsound = addPathBox(*this, pixels(kSoundBoxRect));
+    Label6 = addText(*this, u"Set Output Folder"_s, pixels(kOutputTextRect),
                      u"color: white; font-size: 8pt; font-weight: bold;"_s);
     Label6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label6->setCursor(Qt::PointingHandCursor);
-    Label4 = addText(*this, QString(), kHomeRect, QString());
+    Label4 = addText(*this, QString(), pixels(kHomeRect), QString());
     Label4->setCursor(Qt::PointingHandCursor);
-    txtmsg = addText(*this, QString(), kStatusRect, u"color: white;"_s);
-    Label5 = addText(*this, QString(), kProgressTextRect, u"color: white;"_s);
+    txtmsg = addText(*this, QString(), pixels(kStatusRect), u"color: white;"_s);
+    Label5 = addText(*this, QString(), pixels(kProgressTextRect), u"color: white;"_s);
     ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setGeometry(kBarRect);
+    ProgressBar1->setGeometry(pixels(kBarRect));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setValue(0);
@@ -177,7 +187,9 @@ void Form1::buildControls() {
 
 void Form1::buildButtons() {
     using Hover = PictureButton::Hover;
-    const auto pictures = [](QStringView name, QRect place, QRect pressedPlace) {
+    const auto pictures = [](QStringView name, QRect placeTwips, QRect pressedTwips) {
+        const QRect place = pixels(placeTwips);
+        const QRect pressedPlace = pixels(pressedTwips);
         return PictureButton::Pictures{
             picture(name, place.size()), picture(QString(name + u"hi"_s), place.size()),
             picture(QString(name + u"down"_s), pressedPlace.size()), place, pressedPlace};

@@ -20,11 +20,6 @@ constexpr QRect kBarTwips{600, 480, 3615, 255};
 constexpr int kBarStep = 5;
 constexpr int kBarNearlyFull = 95;
 
-QRect toPixels(const QRect& twips, const TwipsPerPixel& perPixel) {
-    return {twipsToPixels(twips.x(), perPixel.x), twipsToPixels(twips.y(), perPixel.y),
-            twipsToPixels(twips.width(), perPixel.x), twipsToPixels(twips.height(), perPixel.y)};
-}
-
 } // namespace
 
 void startIfStopped(QTimer& timer) {
@@ -45,19 +40,18 @@ Form1::Form1(UpdaterServices services, QString commandLine)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     const TwipsPerPixel perPixel = twipsPerPixel(QGuiApplication::primaryScreen());
-    setFixedSize(twipsToPixels(kClientTwips.width(), perPixel.x),
-                 twipsToPixels(kClientTwips.height(), perPixel.y));
+    setFixedSize(twipsToPixels(kClientTwips, perPixel));
 
     Label1 = new QLabel(kReceivingText.toString(), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(toPixels(kLabelTwips, perPixel));
+    Label1->setGeometry(twipsToPixels(kLabelTwips, perPixel));
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setGeometry(toPixels(kBarTwips, perPixel));
+    ProgressBar1->setGeometry(twipsToPixels(kBarTwips, perPixel));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

@@ -116,6 +116,8 @@ private Q_SLOTS:
     void drops();
     void titleDragsLikeBackground();
     void timer2Sweeps();
+    void places_data();
+    void places();
     void runAlone_data();
     void runAlone();
     void outputFolderChosenDuringRunTakesTheRest();
@@ -682,6 +684,67 @@ struct RunUnderTest {
 };
 
 } // namespace
+
+// The window's places in pixels, the twips of its layout at 15 twips per pixel.
+void TestEncoder::places_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("window") << u"window"_s << QRect(0, 0, 489, 184);
+    QTest::newRow("background") << u"Image1"_s << QRect(0, 0, 487, 182);
+    QTest::newRow("picture text") << u"Label1"_s << QRect(32, 83, 193, 17);
+    QTest::newRow("MP3 text") << u"Label2"_s << QRect(248, 83, 193, 17);
+    QTest::newRow("picture box") << u"txtimage"_s << QRect(32, 56, 121, 19);
+    QTest::newRow("MP3 box") << u"txtsound"_s << QRect(248, 56, 121, 19);
+    QTest::newRow("output folder text") << u"Label6"_s << QRect(347, 83, 110, 17);
+    QTest::newRow("home link") << u"Label4"_s << QRect(32, 128, 89, 25);
+    QTest::newRow("status") << u"txtmsg"_s << QRect(136, 153, 313, 25);
+    QTest::newRow("progress text") << u"Label5"_s << QRect(373, 155, 105, 17);
+    QTest::newRow("bar") << u"ProgressBar1"_s << QRect(136, 157, 233, 10);
+    QTest::newRow("encode") << u"encode"_s << QRect(136, 120, 109, 28);
+    QTest::newRow("encode pressed") << u"encodedown"_s << QRect(137, 121, 107, 28);
+    QTest::newRow("upload") << u"upload"_s << QRect(256, 120, 114, 28);
+    QTest::newRow("upload pressed") << u"uploaddown"_s << QRect(258, 121, 113, 28);
+    QTest::newRow("output") << u"output"_s << QRect(380, 120, 77, 28);
+    QTest::newRow("choose picture") << u"picture"_s << QRect(160, 56, 77, 20);
+    QTest::newRow("choose MP3") << u"sound"_s << QRect(376, 56, 77, 20);
+    QTest::newRow("minimise") << u"minimise"_s << QRect(432, 5, 22, 13);
+    QTest::newRow("minimise pressed") << u"minimisedown"_s << QRect(432, 5, 23, 13);
+    QTest::newRow("close") << u"close"_s << QRect(456, 5, 23, 13);
+}
+
+void TestEncoder::places() {
+    QFETCH(QString, control);
+    QFETCH(QRect, place);
+    EncoderUnderTest t;
+    Form1& w = t.window;
+    const QMap<QString, QWidget*> controls{{u"Image1"_s, w.Image1},
+                                           {u"Label1"_s, w.Label1},
+                                           {u"Label2"_s, w.Label2},
+                                           {u"txtimage"_s, w.txtimage},
+                                           {u"txtsound"_s, w.txtsound},
+                                           {u"Label6"_s, w.Label6},
+                                           {u"Label4"_s, w.Label4},
+                                           {u"txtmsg"_s, w.txtmsg},
+                                           {u"Label5"_s, w.Label5},
+                                           {u"ProgressBar1"_s, w.ProgressBar1},
+                                           {u"encode"_s, w.encodeButton->normal},
+                                           {u"encodedown"_s, w.encodeButton->pressed},
+                                           {u"upload"_s, w.uploadButton->normal},
+                                           {u"uploaddown"_s, w.uploadButton->pressed},
+                                           {u"output"_s, w.outputButton->normal},
+                                           {u"picture"_s, w.pictureButton->normal},
+                                           {u"sound"_s, w.soundButton->normal},
+                                           {u"minimise"_s, w.minimiseButton->normal},
+                                           {u"minimisedown"_s, w.minimiseButton->pressed},
+                                           {u"close"_s, w.closeButton->normal}};
+    if (control == u"window") {
+        QCOMPARE(w.size(), place.size());
+        return;
+    }
+    QWidget* widget = controls.value(control);
+    QVERIFY(widget);
+    QCOMPARE(QRect(widget->mapTo(&w, QPoint(0, 0)), widget->size()), place);
+}
 
 void TestEncoder::runAlone_data() {
     QTest::addColumn<RunCase>("runCase");
