@@ -72,10 +72,8 @@ private Q_SLOTS:
     void windowsLookAsDesigned_data();
     void windowsLookAsDesigned();
 
-    void chatRequests_data();
-    void chatRequests();
-    void chartsRequests_data();
-    void chartsRequests();
+    void companionRequests_data();
+    void companionRequests();
     void chatSearchLeavesTheMiniPlayer();
     void companionsPollOnlyTheirOwnSite_data();
     void companionsPollOnlyTheirOwnSite();
@@ -162,114 +160,103 @@ void TestCompanions::windowsLookAsDesigned() {
 }
 
 // One table for the two polled pages: the words compare exactly, "url" opens web addresses
-// only, and a search term goes on as one literal.
-static void requestRows() {
+// only, and a search term goes on as one literal: into the player page's script from the
+// chat, to the protocol handler from the charts.
+void TestCompanions::companionRequests_data() {
+    QTest::addColumn<QString>("window"); // "chat" or "charts"
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("argument");
-    QTest::addColumn<bool>("taken");     // "detect" emptied
-    QTest::addColumn<QString>("search"); // null: no search
+    QTest::addColumn<bool>("taken");              // "detect" emptied
+    QTest::addColumn<QStringList>("mainScripts"); // run in the player page
+    QTest::addColumn<QStringList>("handedOver");  // arguments of lprotocol, once per start
     QTest::addColumn<QStringList>("opened");
 
-    QTest::newRow("search of two words")
-        << u"search"_s << u"two words"_s << true << u"two words"_s << QStringList();
-    QTest::newRow("search with quotes, backslashes and line breaks")
-        << u"search"_s << u"it's \\\" a\r\nb');alert('x"_s << true
-        << u"it's \\\" a\r\nb');alert('x"_s << QStringList();
-    QTest::newRow("search of 100 000 characters")
-        << u"search"_s << QString(100000, u'y') << true << QString(100000, u'y') << QStringList();
-    QTest::newRow("Search with a capital stays")
-        << u"Search"_s << u"a"_s << false << QString() << QStringList();
-    QTest::newRow("url https") << u"url"_s << u"https://example.org/a?b=1"_s << true << QString()
-                               << QStringList{u"https://example.org/a?b=1"_s};
-    QTest::newRow("url with the scheme in capitals")
-        << u"url"_s << u"HTTP://example.org/"_s << true << QString()
-        << QStringList{u"HTTP://example.org/"_s};
-    QTest::newRow("url file: opens nothing")
-        << u"url"_s << u"file:///etc/passwd"_s << true << QString() << QStringList();
-    QTest::newRow("url javascript: opens nothing")
-        << u"url"_s << u"javascript:alert(1)"_s << true << QString() << QStringList();
-    QTest::newRow("url bare path opens nothing")
-        << u"url"_s << u"/home/ann/song.mp3"_s << true << QString() << QStringList();
-    QTest::newRow("url without a host opens nothing")
-        << u"url"_s << u"http://"_s << true << QString() << QStringList();
-    QTest::newRow("URL in capitals stays")
-        << u"URL"_s << u"https://example.org/"_s << false << QString() << QStringList();
-    QTest::newRow("word of the main page stays")
-        << u"message"_s << u"hi"_s << false << QString() << QStringList();
-    QTest::newRow("search with a trailing blank stays")
-        << u"search "_s << u"a"_s << false << QString() << QStringList();
+    const auto chatSearch = [](const QString& literal) {
+        return QStringList{u"searchTabSelect()"_s, u"lock=false"_s,
+                           u"makeRequest(1, '"_s + literal + u"')"_s};
+    };
+    const auto chartsSearch = [](const QString& term) {
+        return QStringList{u"lyravo:search/"_s + term};
+    };
+    // A request both windows answer alike, with neither script nor protocol handler.
+    const auto bothWindows = [](const char* name, const QString& word, const QString& argument,
+                                bool taken, const QStringList& opened) {
+        for (const QString& window : {u"chat"_s, u"charts"_s})
+            QTest::addRow("%s: %s", qPrintable(window), name)
+                << window << word << argument << taken << QStringList() << QStringList() << opened;
+    };
+
+    QTest::newRow("chat: search of two words")
+        << u"chat"_s << u"search"_s << u"two words"_s << true << chatSearch(u"two words"_s)
+        << QStringList() << QStringList();
+    QTest::newRow("charts: search of two words")
+        << u"charts"_s << u"search"_s << u"two words"_s << true << QStringList()
+        << chartsSearch(u"two words"_s) << QStringList();
+    QTest::newRow("chat: search with quotes, backslashes and line breaks")
+        << u"chat"_s << u"search"_s << u"it's \\\" a\r\nb');alert('x"_s << true
+        << chatSearch(u"it\\'s \\\\\" a\\r\\nb\\');alert(\\'x"_s) << QStringList() << QStringList();
+    QTest::newRow("charts: search with quotes, backslashes and line breaks")
+        << u"charts"_s << u"search"_s << u"it's \\\" a\r\nb');alert('x"_s << true << QStringList()
+        << chartsSearch(u"it's \\\" a\r\nb');alert('x"_s) << QStringList();
+    QTest::newRow("chat: search of 100 000 characters")
+        << u"chat"_s << u"search"_s << QString(100000, u'y') << true
+        << chatSearch(QString(100000, u'y')) << QStringList() << QStringList();
+    QTest::newRow("charts: search of 100 000 characters")
+        << u"charts"_s << u"search"_s << QString(100000, u'y') << true << QStringList()
+        << chartsSearch(QString(100000, u'y')) << QStringList();
+    bothWindows("Search with a capital stays", u"Search"_s, u"a"_s, false, {});
+    bothWindows("url https", u"url"_s, u"https://example.org/a?b=1"_s, true,
+                {u"https://example.org/a?b=1"_s});
+    bothWindows("url with the scheme in capitals", u"url"_s, u"HTTP://example.org/"_s, true,
+                {u"HTTP://example.org/"_s});
+    bothWindows("url file: opens nothing", u"url"_s, u"file:///etc/passwd"_s, true, {});
+    bothWindows("url javascript: opens nothing", u"url"_s, u"javascript:alert(1)"_s, true, {});
+    bothWindows("url bare path opens nothing", u"url"_s, u"/home/ann/song.mp3"_s, true, {});
+    bothWindows("url without a host opens nothing", u"url"_s, u"http://"_s, true, {});
+    bothWindows("URL in capitals stays", u"URL"_s, u"https://example.org/"_s, false, {});
+    bothWindows("word of the main page stays", u"message"_s, u"hi"_s, false, {});
+    bothWindows("search with a trailing blank stays", u"search "_s, u"a"_s, false, {});
 }
 
-void TestCompanions::chatRequests_data() {
-    requestRows();
-}
-
-void TestCompanions::chatRequests() {
+void TestCompanions::companionRequests() {
+    QFETCH(QString, window);
     QFETCH(QString, word);
     QFETCH(QString, argument);
     QFETCH(bool, taken);
-    QFETCH(QString, search);
+    QFETCH(QStringList, mainScripts);
+    QFETCH(QStringList, handedOver);
     QFETCH(QStringList, opened);
+    const bool chat = window == u"chat";
     Player player;
-    player.command(u"chat"_s);
-    Chat& chat = player.forms.chat();
+    player.command(chat ? u"chat"_s : u"showcharts"_s);
     test::FakeBrowser& browser = player.newestBrowser();
-    Q_EMIT browser.documentComplete(kBase + u"/chat/blab.php"_s);
+    // The chat polls once its page has come; the charts window from its load on.
+    if (chat)
+        Q_EMIT browser.documentComplete(kBase + u"/chat/blab.php"_s);
     player.mainScripts().clear();
 
     setRequest(browser.fakePage, word, argument);
-    chat.Timer1_Timer();
-
-    QCOMPARE(detect(browser.fakePage), taken ? QString() : word);
-    QCOMPARE(player.platform.shell.opened, opened);
-    QVERIFY(player.platform.shell.started.isEmpty());
-    const QStringList searchCalls = search.isNull()
-                                        ? QStringList()
-                                        : QStringList{u"searchTabSelect()"_s, u"lock=false"_s,
-                                                      u"makeRequest(1, '"_s +
-                                                          search.replace(u'\\', u"\\\\"_s)
-                                                              .replace(u'\'', u"\\'"_s)
-                                                              .replace(u'\r', u"\\r"_s)
-                                                              .replace(u'\n', u"\\n"_s) +
-                                                          u"')"_s};
-    QCOMPARE(player.mainScripts(), searchCalls);
-    QVERIFY(browser.fakePage.scripts.isEmpty());
-    QVERIFY(chat.Timer1->isActive());
-}
-
-void TestCompanions::chartsRequests_data() {
-    requestRows();
-}
-
-void TestCompanions::chartsRequests() {
-    QFETCH(QString, word);
-    QFETCH(QString, argument);
-    QFETCH(bool, taken);
-    QFETCH(QString, search);
-    QFETCH(QStringList, opened);
-    Player player;
-    player.command(u"showcharts"_s);
-    Charts& charts = player.forms.charts();
-    test::FakeBrowser& browser = player.newestBrowser();
-    player.mainScripts().clear();
-
-    setRequest(browser.fakePage, word, argument);
-    charts.Timer1_Timer();
-
-    QCOMPARE(detect(browser.fakePage), taken ? QString() : word);
-    QCOMPARE(player.platform.shell.opened, opened);
-    if (search.isNull()) {
-        QVERIFY(player.platform.shell.started.isEmpty());
+    QTimer* poll = nullptr;
+    if (chat) {
+        player.forms.chat().Timer1_Timer();
+        poll = player.forms.chat().Timer1;
     } else {
-        QCOMPARE(player.platform.shell.started.size(), 1);
-        const test::StartedProgram& started = player.platform.shell.started.first();
-        QCOMPARE(started.program, inProgramFolder(u"lprotocol"));
-        QCOMPARE(started.arguments, QStringList{u"lyravo:search/"_s + search});
-        QCOMPARE(started.workingFolder, QString());
+        player.forms.charts().Timer1_Timer();
+        poll = player.forms.charts().Timer1;
     }
-    // The player page is reached through the protocol handler only.
-    QVERIFY(player.mainScripts().isEmpty());
-    QVERIFY(charts.Timer1->isActive());
+
+    QCOMPARE(detect(browser.fakePage), taken ? QString() : word);
+    QCOMPARE(player.platform.shell.opened, opened);
+    QCOMPARE(player.mainScripts(), mainScripts);
+    QStringList handed;
+    for (const test::StartedProgram& started : std::as_const(player.platform.shell.started)) {
+        QCOMPARE(started.program, inProgramFolder(u"lprotocol"));
+        QCOMPARE(started.workingFolder, QString());
+        handed += started.arguments;
+    }
+    QCOMPARE(handed, handedOver);
+    QVERIFY(browser.fakePage.scripts.isEmpty());
+    QVERIFY(poll->isActive());
 }
 
 void TestCompanions::chatSearchLeavesTheMiniPlayer() {
