@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -14,6 +15,8 @@
 
 namespace lyravo {
 namespace {
+
+Q_LOGGING_CATEGORY(lcDownloads, "lyravo.downloads", QtWarningMsg)
 
 constexpr char16_t kFallbackName[] = u"download";
 // The longest file name the file systems we run on accept, in bytes.
@@ -172,7 +175,8 @@ QString CurlDownloads::downloadFile(const QString& url, const DownloadLimits& li
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &capped);
 
     long status = 0;
-    const bool transferred = curl_easy_perform(h) == CURLE_OK &&
+    const CURLcode result = curl_easy_perform(h);
+    const bool transferred = result == CURLE_OK &&
                              curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
                              status < 400;
     // A file that could not be written out whole is as good as a failed transfer.
@@ -182,6 +186,8 @@ QString CurlDownloads::downloadFile(const QString& url, const DownloadLimits& li
         recordSource(file.fileName(), url);
         return file.fileName();
     }
+    qCWarning(lcDownloads) << "download failed:" << url.left(200) << curl_easy_strerror(result)
+                           << status;
     file.remove();
     return {};
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <archive.h>
@@ -21,6 +22,8 @@
 
 namespace lyravo {
 namespace {
+
+Q_LOGGING_CATEGORY(lcArchive, "lyravo.archive", QtWarningMsg)
 
 constexpr size_t kReadBlockSize = 64 * 1024;
 
@@ -224,7 +227,7 @@ public:
     }
     ~WorkingFolder() {
         if (entered_ && ::fchdir(previous_) != 0)
-            qWarning("could not return to the previous working folder");
+            qCWarning(lcArchive) << "could not return to the previous working folder";
         if (previous_ >= 0)
             ::close(previous_);
     }

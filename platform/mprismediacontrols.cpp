@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,8 @@ QString playbackName(MediaControls::Playback state) {
     Q_UNREACHABLE();
 }
 
+Q_LOGGING_CATEGORY(lcMpris, "lyravo.mpris", QtWarningMsg)
+
 } // namespace
 
 MprisMediaControls::MprisMediaControls(const QDBusConnection& bus, const QString& desktopEntry)
@@ -63,10 +66,17 @@ QDBusConnection MprisMediaControls::sessionBus() {
 }
 
 bool MprisMediaControls::start() {
-    if (!bus_.isConnected() || !serviceName_.isEmpty())
-        return !serviceName_.isEmpty();
-    if (!bus_.registerObject(mpris::kObjectPath.toString(), this, QDBusConnection::ExportAdaptors))
+    if (!serviceName_.isEmpty())
+        return true;
+    if (!bus_.isConnected()) {
+        qCInfo(lcMpris) << "no session bus: no media controls";
         return false;
+    }
+    if (!bus_.registerObject(mpris::kObjectPath.toString(), this,
+                             QDBusConnection::ExportAdaptors)) {
+        qCWarning(lcMpris) << "media controls not offered:" << bus_.lastError().message();
+        return false;
+    }
     const QString name = mpris::kServiceName.toString();
     const QString instanceName =
         name + u".instance" + QString::number(QCoreApplication::applicationPid());
@@ -77,6 +87,7 @@ bool MprisMediaControls::start() {
         }
     }
     bus_.unregisterObject(mpris::kObjectPath.toString());
+    qCWarning(lcMpris) << "media controls not offered: the bus names are taken";
     return false;
 }
 
@@ -119,8 +130,10 @@ QVariantMap MprisMediaControls::metadata() const {
 }
 
 void MprisMediaControls::requestVolume(double volume) {
-    if (std::isnan(volume))
+    if (std::isnan(volume)) {
+        qCWarning(lcMpris) << "volume refused: not a number";
         return;
+    }
     Q_EMIT volumeRequested(std::clamp(volume, 0.0, 1.0));
 }
 
