@@ -95,29 +95,20 @@ private:
     Page& mainPage() { return main_->page(); }
 
     const test::TestProgramFolder& folder_;
-    std::unique_ptr<test::ReferenceServer> server_;
-    std::unique_ptr<RealPlatform> real_;
-    test::FakeDialogs dialogs_;
-    std::unique_ptr<Platform> services_;
-    std::unique_ptr<Forms> forms_;
+    std::unique_ptr<test::RealPlayerSession> session_;
+    test::ReferenceServer* server_ = nullptr;
+    Forms* forms_ = nullptr;
     frmMain* main_ = nullptr;
 };
 
 void TestCompanionsSession::initTestCase() {
-    server_ = std::make_unique<test::ReferenceServer>(
-        QStringLiteral(LYRAVO_SERVER_BIN), folder_.file(u"server.log"_s), test::benchStartPage());
+    session_ =
+        std::make_unique<test::RealPlayerSession>(folder_, QStringLiteral(LYRAVO_SERVER_BIN));
+    server_ = &session_->server();
     QVERIFY(server_->isRunning());
-    folder_.write(u"install.ini"_s, server_->installSettings());
-    folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\n");
-    folder_.addSkin(u"default"_s);
-    folder_.write(u"My Lyravo Playlists/.keep"_s, QByteArray());
     QVERIFY(QFile::link(QStringLiteral(LYRAVO_LPROTOCOL_BIN), folder_.file(u"lprotocol"_s)));
-
-    real_ = std::make_unique<RealPlatform>(u"Lyravo Player"_s);
-    // Message boxes would wait for a user; the fake answers them.
-    services_ = std::make_unique<Platform>(test::withDialogs(real_->services(), dialogs_));
-    forms_ = std::make_unique<Forms>(*services_);
-    main_ = test::startPlayer(*forms_);
+    main_ = session_->start();
+    forms_ = session_->forms();
     QVERIFY2(main_, "the player page did not come up");
 }
 
@@ -227,13 +218,14 @@ void TestCompanionsSession::cacheClearingKeepsTheCookie() {
     QCOMPARE(fetched(page, u"cookieBefore"_s), u"lyravo-kept=yes"_s);
     const QString downloaded = main_->DownloadFile(server_->base() + u"/register.php"_s);
     QVERIFY(QFileInfo::exists(downloaded));
-    QVERIFY(services_->downloads.cacheEntries().contains(server_->base() + u"/register.php"_s));
+    QVERIFY(session_->services().downloads.cacheEntries().contains(server_->base() +
+                                                                   u"/register.php"_s));
 
     command(page, u"cache"_s);
     QTRY_VERIFY_WITH_TIMEOUT(forms_->isLoaded(u"Cache"), kPageTimeout);
     QVERIFY(!forms_->cache().isVisible());
     QVERIFY(!QFileInfo::exists(downloaded));
-    QVERIFY(services_->downloads.cacheEntries().isEmpty());
+    QVERIFY(session_->services().downloads.cacheEntries().isEmpty());
 
     // The engine's cache is emptied at the next start; the open page keeps loading meanwhile.
     const QString engineCache = WebEngineBrowser::sharedProfile().cachePath();
@@ -251,11 +243,8 @@ void TestCompanionsSession::cacheClearingKeepsTheCookie() {
 }
 
 void TestCompanionsSession::cleanupTestCase() {
-    if (main_) {
-        QSignalSpy ended(forms_.get(), &Forms::allUnloaded);
-        main_->close();
-        QVERIFY(ended.count() == 1 || ended.wait(10000));
-    }
+    if (session_)
+        QVERIFY(session_->stop());
 }
 
 int main(int argc, char* argv[]) {

@@ -4,13 +4,11 @@
 
 #include "common/urlcode.h"
 #include "platform/page.h"
-#include "platform/realplatform.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/windows/Form10.h"
 #include "tests/support/e2esession.h"
-#include "tests/support/referenceserver.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/webenginetest.h"
 
@@ -50,26 +48,13 @@ private:
 };
 
 void TestLocalMediaSession::filesFoldersAndFavoritesReachThePage() {
-    test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN), folder_.file(u"server.log"_s),
-                                 test::benchStartPage());
-    QVERIFY(server.isRunning());
-    folder_.write(u"install.ini"_s, server.installSettings());
-    folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\n");
-    folder_.addSkin(u"default"_s);
-    folder_.write(u"My Lyravo Playlists/.keep"_s, QByteArray());
+    test::RealPlayerSession session(folder_, QStringLiteral(LYRAVO_SERVER_BIN));
+    QVERIFY(session.server().isRunning());
     folder_.write(u"stationfavs.lyv"_s, "Radio 'One' FM\r\n");
-
-    RealPlatform real(u"Lyravo Player"_s);
-    test::FakeDialogs dialogs;
-    Platform& services = real.services();
-    Platform platform{services.http,      services.sound,     dialogs,
-                      services.shell,     services.processes, services.createBrowser,
-                      services.downloads, services.archive,   services.mailbox,
-                      services.registry};
-    Forms forms(platform);
-    QSignalSpy ended(&forms, &Forms::allUnloaded);
-    frmMain* main = test::startPlayer(forms);
+    test::FakeDialogs& dialogs = session.dialogs;
+    frmMain* main = session.start();
     QVERIFY2(main, "the player page did not come up");
+    Forms& forms = *session.forms();
     Page& page = main->page();
 
     QTemporaryDir music;
@@ -100,8 +85,7 @@ void TestLocalMediaSession::filesFoldersAndFavoritesReachThePage() {
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"document.getElementById('song-name').textContent"_s),
                               u"Radio 'One' FM"_s, kCommandTimeout);
 
-    main->close();
-    QVERIFY(ended.count() == 1 || ended.wait(10000));
+    QVERIFY(session.stop());
 }
 
 int main(int argc, char* argv[]) {

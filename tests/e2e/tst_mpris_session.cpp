@@ -100,11 +100,7 @@ private Q_SLOTS:
 
 private:
     const test::TestProgramFolder& folder_;
-    std::unique_ptr<test::ReferenceServer> server_;
-    std::unique_ptr<RealPlatform> real_;
-    test::FakeDialogs dialogs_;
-    std::unique_ptr<Platform> services_;
-    std::unique_ptr<Forms> forms_;
+    std::unique_ptr<test::RealPlayerSession> session_;
     std::unique_ptr<MprisMediaControls> controls_;
     std::unique_ptr<MediaControlsLink> link_;
     frmMain* main_ = nullptr;
@@ -113,23 +109,17 @@ private:
 void TestMprisSession::initTestCase() {
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
     QVERIFY2(!QStandardPaths::findExecutable(u"playerctl"_s).isEmpty(), "playerctl is missing");
-    server_ = std::make_unique<test::ReferenceServer>(
-        QStringLiteral(LYRAVO_SERVER_BIN), folder_.file(u"server.log"_s), test::benchStartPage());
-    QVERIFY(server_->isRunning());
-    folder_.write(u"install.ini"_s, server_->installSettings());
-    folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\n");
-    folder_.addSkin(u"default"_s);
-    folder_.write(u"My Lyravo Playlists/.keep"_s, QByteArray());
+    session_ =
+        std::make_unique<test::RealPlayerSession>(folder_, QStringLiteral(LYRAVO_SERVER_BIN));
+    QVERIFY(session_->server().isRunning());
 
-    // Wired as the player program wires them; the dialogs are fakes so nothing waits on screen.
-    real_ = std::make_unique<RealPlatform>(u"Lyravo Player"_s);
-    services_ = std::make_unique<Platform>(test::withDialogs(real_->services(), dialogs_));
-    forms_ = std::make_unique<Forms>(*services_);
+    // Wired as the player program wires them.
+    Forms& forms = session_->makeForms();
     controls_ = std::make_unique<MprisMediaControls>(MprisMediaControls::sessionBus(), u"lyravo"_s);
-    link_ = std::make_unique<MediaControlsLink>(*forms_, *controls_);
+    link_ = std::make_unique<MediaControlsLink>(forms, *controls_);
     QVERIFY(controls_->start());
     QCOMPARE(controls_->serviceName(), kService);
-    main_ = test::startPlayer(*forms_);
+    main_ = session_->start();
     QVERIFY2(main_, "the player page did not come up");
 }
 
@@ -272,7 +262,7 @@ void TestMprisSession::playerProgramOffersControlsAndQuits() {
 
 void TestMprisSession::cleanupTestCase() {
     if (main_) {
-        QSignalSpy ended(forms_.get(), &Forms::allUnloaded);
+        QSignalSpy ended(session_->forms(), &Forms::allUnloaded);
         QCOMPARE(gdbusCall(u"org.mpris.MediaPlayer2.Raise"_s).exitCode, 0);
         QCOMPARE(gdbusCall(u"org.mpris.MediaPlayer2.Quit"_s).exitCode, 0);
         QVERIFY(ended.count() == 1 || ended.wait(10000));

@@ -18,7 +18,6 @@
 using namespace Qt::StringLiterals;
 using namespace lyravo;
 using test::evaluate;
-using test::startPlayer;
 
 namespace {
 
@@ -46,20 +45,15 @@ private:
 };
 
 void TestPlayerSession::runsAndKeepsItsPlaylist() {
-    test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN), folder_.file(u"server.log"_s),
-                                 test::benchStartPage());
-    QVERIFY(server.isRunning());
-    folder_.write(u"install.ini"_s, server.installSettings());
+    test::RealPlayerSession session(folder_, QStringLiteral(LYRAVO_SERVER_BIN));
+    QVERIFY(session.server().isRunning());
     folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\n[client]\r\ntoken=abc\r\n");
-    folder_.addSkin(u"default"_s);
     folder_.write(u"skins/default/language.ini"_s, "window.languageScript = 'ran';");
-    folder_.write(u"My Lyravo Playlists/.keep"_s, QByteArray());
-    RealPlatform platform(u"Lyravo Player"_s);
 
     {
-        Forms forms(platform.services());
+        Forms& forms = session.makeForms();
         QSignalSpy ended(&forms, &Forms::allUnloaded);
-        frmMain* main = startPlayer(forms);
+        frmMain* main = session.start();
         QVERIFY2(main, "the player page did not come up");
         Page& page = main->page();
         QCOMPARE(hostCallNames(page), u"loadHandler,createPlaylist1,defaultPlaymode,"
@@ -88,20 +82,16 @@ void TestPlayerSession::runsAndKeepsItsPlaylist() {
         page.writeField(kPlayer, u"detect"_s, u"exit"_s);
         QVERIFY(ended.wait(10000));
     }
+    QVERIFY(session.stop());
     QVERIFY(folder_.read(u"settings.lyv"_s).contains("\r\nhq=7\r\n"));
     QCOMPARE(folder_.read(u"My Lyravo Playlists/playlist.lyv"_s), kSong.toUtf8() + "\r\n");
 
-    {
-        Forms forms(platform.services());
-        QSignalSpy ended(&forms, &Forms::allUnloaded);
-        frmMain* main = startPlayer(forms);
-        QVERIFY2(main, "the player page did not come up again");
-        QVERIFY(main->startUrl().contains(u"&hq=7&"_s));
-        QCOMPARE(evaluate(main->page(), u"playlist.length"_s), u"1"_s);
-        QCOMPARE(main->page().readField(kPlayer, u"playlistdata"_s), kSong);
-        main->close();
-        QVERIFY(ended.count() == 1 || ended.wait(10000));
-    }
+    frmMain* main = session.start();
+    QVERIFY2(main, "the player page did not come up again");
+    QVERIFY(main->startUrl().contains(u"&hq=7&"_s));
+    QCOMPARE(evaluate(main->page(), u"playlist.length"_s), u"1"_s);
+    QCOMPARE(main->page().readField(kPlayer, u"playlistdata"_s), kSong);
+    QVERIFY(session.stop());
 }
 
 int main(int argc, char* argv[]) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <unistd.h>
@@ -31,6 +32,18 @@ bool hasStartRequest(const QStringList& lines) {
             return true;
     }
     return false;
+}
+
+// Asks the player to end, and ends it when it does not within a while: clean-up, whatever
+// the test found.
+void endPlayer(QProcess& player) {
+    if (player.state() == QProcess::NotRunning)
+        return;
+    player.terminate();
+    if (!player.waitForFinished(10000)) {
+        player.kill();
+        player.waitForFinished();
+    }
 }
 
 } // namespace
@@ -63,12 +76,11 @@ void TestPlayerStart::startPageIsRequestedWithCountryAndHeader() {
     player.setProcessEnvironment(env);
     player.setProcessChannelMode(QProcess::ForwardedChannels);
     player.start(QStringLiteral(LYRAVO_PLAYER_BIN), {});
+    const auto cleanUp = qScopeGuard([&player] { endPlayer(player); });
     QVERIFY(player.waitForStarted());
 
     QTRY_VERIFY_WITH_TIMEOUT(hasStartRequest(server.logLines()), 60000);
     QCOMPARE(player.state(), QProcess::Running);
-    player.terminate();
-    QVERIFY(player.waitForFinished(10000) || (player.kill(), player.waitForFinished()));
 
     const QStringList lines = server.logLines();
     QVERIFY(lines.size() >= 2);
@@ -99,6 +111,7 @@ void TestPlayerStart::installFileOthersCanChangeStopsTheStart() {
         env.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
     player.setProcessEnvironment(env);
     player.start(QStringLiteral(LYRAVO_PLAYER_BIN), {});
+    const auto cleanUp = qScopeGuard([&player] { endPlayer(player); });
     QVERIFY(player.waitForStarted());
 
     QByteArray errors;
@@ -107,8 +120,6 @@ void TestPlayerStart::installFileOthersCanChangeStopsTheStart() {
     QVERIFY2(errors.contains("(mode 0646)"), errors.constData());
     QTest::qWait(2000);
     QCOMPARE(server.logLines(), QStringList());
-    player.kill();
-    player.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestPlayerStart)

@@ -91,22 +91,16 @@ private Q_SLOTS:
 
 private:
     const test::TestProgramFolder& folder_;
-    std::unique_ptr<test::ReferenceServer> server_;
-    std::unique_ptr<RealPlatform> real_;
-    test::FakeDialogs dialogs_;
-    std::unique_ptr<Platform> services_;
-    std::unique_ptr<Forms> forms_;
+    std::unique_ptr<test::RealPlayerSession> session_;
+    test::ReferenceServer* server_ = nullptr;
     frmMain* main_ = nullptr;
 };
 
 void TestProtocolSession::initTestCase() {
-    server_ = std::make_unique<test::ReferenceServer>(
-        QStringLiteral(LYRAVO_SERVER_BIN), folder_.file(u"server.log"_s), test::benchStartPage());
+    session_ =
+        std::make_unique<test::RealPlayerSession>(folder_, QStringLiteral(LYRAVO_SERVER_BIN));
+    server_ = &session_->server();
     QVERIFY(server_->isRunning());
-    folder_.write(u"install.ini"_s, server_->installSettings());
-    folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\n");
-    folder_.addSkin(u"default"_s);
-    folder_.write(u"My Lyravo Playlists/.keep"_s, QByteArray());
 }
 
 // Runs first, while this process has no player: the handler starts the real player program
@@ -162,10 +156,7 @@ void TestProtocolSession::handlerDrivesRunningPlayer_data() {
 
 void TestProtocolSession::handlerDrivesRunningPlayer() {
     if (!main_) {
-        real_ = std::make_unique<RealPlatform>(u"Lyravo Player"_s);
-        services_ = std::make_unique<Platform>(test::withDialogs(real_->services(), dialogs_));
-        forms_ = std::make_unique<Forms>(*services_);
-        main_ = test::startPlayer(*forms_);
+        main_ = session_->start();
         QVERIFY2(main_, "the player page did not come up");
     }
     QFETCH(QString, link);
@@ -193,7 +184,7 @@ void TestProtocolSession::searchFromCompanionPageReachesPlayer() {
     QVERIFY(main_);
     QFile::remove(folder_.file(u"lprotocol"_s));
     QVERIFY(QFile::link(QStringLiteral(LYRAVO_LPROTOCOL_BIN), folder_.file(u"lprotocol"_s)));
-    QVERIFY(startSearchHandOff(real_->services().shell, u"charts pick"_s));
+    QVERIFY(startSearchHandOff(session_->services().shell, u"charts pick"_s));
     QTRY_COMPARE_WITH_TIMEOUT(lastCall(main_->page(), u"makeRequest"_s), u"[1,\"charts pick\"]"_s,
                               kHandOffTimeout);
 }
@@ -209,7 +200,7 @@ void TestProtocolSession::secondPlayerPartnersWithFirst() {
                       fakes.registry};
     Forms second(services);
     second.splash().load();
-    QCOMPARE(second.main().partnerHandle(), real_->services().mailbox.handle());
+    QCOMPARE(second.main().partnerHandle(), session_->services().mailbox.handle());
     QCOMPARE(main_->partnerHandle(), mailbox.handle());
     second.unloadAllForms(QString());
 }
@@ -221,11 +212,8 @@ void TestProtocolSession::handlerWithoutLinkFails() {
 }
 
 void TestProtocolSession::cleanupTestCase() {
-    if (main_) {
-        QSignalSpy ended(forms_.get(), &Forms::allUnloaded);
-        main_->close();
-        QVERIFY(ended.count() == 1 || ended.wait(10000));
-    }
+    if (session_)
+        QVERIFY(session_->stop());
 }
 
 int main(int argc, char* argv[]) {

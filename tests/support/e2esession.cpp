@@ -2,11 +2,16 @@
 
 #include "platform/page.h"
 #include "platform/platform.h"
+#include "platform/realplatform.h"
+#include "player/bridge/mediaserving.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
 
+#include "tests/support/testenvironment.h"
+
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace lyravo::test {
@@ -31,6 +36,54 @@ QString evaluate(Page& page, const QString& expression) {
                    u"e.value=String(" +
                    expression + u");})()");
     return page.readField(QStringLiteral("player"), QStringLiteral("e2e"));
+}
+
+RealPlayerSession::RealPlayerSession(const TestProgramFolder& folder, const QString& serverProgram,
+                                     const QStringList& serverArguments)
+    : server_(std::make_unique<ReferenceServer>(
+          serverProgram, folder.file(QStringLiteral("server.log")), serverArguments)) {
+    folder.write(QStringLiteral("install.ini"), server_->installSettings());
+    folder.write(QStringLiteral("settings.lyv"), "[settings]\r\nskin=default\r\n");
+    folder.addSkin(QStringLiteral("default"));
+    folder.write(QStringLiteral("My Lyravo Playlists/.keep"), QByteArray());
+    real_ = std::make_unique<RealPlatform>(QStringLiteral("Lyravo Player"));
+    services_ = std::make_unique<Platform>(withDialogs(real_->services(), dialogs));
+}
+
+RealPlayerSession::~RealPlayerSession() {
+    stop();
+}
+
+Forms& RealPlayerSession::makeForms(bool serveMedia) {
+    forms_ = std::make_unique<Forms>(*services_);
+    main_ = nullptr;
+    if (serveMedia)
+        serveHandedOverMedia(*forms_);
+    return *forms_;
+}
+
+frmMain* RealPlayerSession::start(bool serveMedia) {
+    if (!forms_)
+        makeForms(serveMedia);
+    main_ = startPlayer(*forms_);
+    return main_;
+}
+
+bool RealPlayerSession::stop() {
+    if (!forms_)
+        return true;
+    bool gone = forms_->loadedWindows().isEmpty();
+    if (!gone) {
+        QSignalSpy ended(forms_.get(), &Forms::allUnloaded);
+        if (main_)
+            main_->close();
+        else
+            forms_->unloadAllForms(QString());
+        gone = ended.count() == 1 || forms_->loadedWindows().isEmpty() || ended.wait(10000);
+    }
+    forms_.reset();
+    main_ = nullptr;
+    return gone;
 }
 
 } // namespace lyravo::test
