@@ -168,25 +168,16 @@ private:
     void chatLink();
 
     const test::TestProgramFolder& folder_;
-    std::unique_ptr<test::ReferenceServer> server_;
+    std::unique_ptr<test::RealPlayerSession> session_;
     std::unique_ptr<ForeignSite> foreign_;
-    std::unique_ptr<RealPlatform> real_;
-    test::FakeDialogs dialogs_;
-    std::unique_ptr<Platform> platform_;
-    std::unique_ptr<Forms> forms_;
     QPointer<frmMain> main_;
     QTemporaryDir files_;
 };
 
 void TestConfinementSession::initTestCase() {
-    server_ = std::make_unique<test::ReferenceServer>(
-        QStringLiteral(LYRAVO_SERVER_BIN), folder_.file(u"server.log"_s), test::benchStartPage());
-    QVERIFY(server_->isRunning());
-    folder_.write(u"install.ini"_s, server_->installSettings());
-    folder_.addSkin(u"default"_s);
-    folder_.write(u"My Lyravo Playlists/.keep"_s, QByteArray());
-    real_ = std::make_unique<RealPlatform>(u"Lyravo Player"_s);
-    platform_ = std::make_unique<Platform>(test::withDialogs(real_->services(), dialogs_));
+    session_ =
+        std::make_unique<test::RealPlayerSession>(folder_, QStringLiteral(LYRAVO_SERVER_BIN));
+    QVERIFY(session_->server().isRunning());
     const QString song = QStringLiteral(LYRAVO_STAGED_PROGRAM_DIR) + u"/media/stairs.mp3"_s;
     QVERIFY(QFile::copy(song, files_.filePath(u"picked.mp3"_s)));
     QVERIFY(QFile::copy(song, files_.filePath(u"never picked.mp3"_s)));
@@ -196,7 +187,7 @@ void TestConfinementSession::init() {
     foreign_ = std::make_unique<ForeignSite>();
     folder_.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\n");
     folder_.write(u"My Lyravo Playlists/playlist.lyv"_s, QByteArray());
-    dialogs_ = test::FakeDialogs();
+    session_->dialogs = test::FakeDialogs();
     QVERIFY2(start(), "the player page did not come up");
 }
 
@@ -207,22 +198,13 @@ void TestConfinementSession::cleanup() {
 }
 
 bool TestConfinementSession::start() {
-    forms_ = std::make_unique<Forms>(*platform_);
-    serveHandedOverMedia(*forms_);
-    main_ = test::startPlayer(*forms_);
+    main_ = session_->start(true);
     return main_;
 }
 
+// Without a main window (the error dialog of a foreign page) the windows are unloaded.
 void TestConfinementSession::stop() {
-    if (!forms_)
-        return;
-    QSignalSpy ended(forms_.get(), &Forms::allUnloaded);
-    if (main_)
-        main_->close();
-    else
-        forms_->unloadAllForms(QString()); // the error dialog of a foreign page
-    QVERIFY(ended.count() == 1 || forms_->loadedWindows().isEmpty() || ended.wait(10000));
-    forms_.reset();
+    QVERIFY(session_->stop());
 }
 
 void TestConfinementSession::takeOverMainBrowser() {
@@ -264,7 +246,7 @@ void TestConfinementSession::attackGetsNothingThrough() {
 
 // A real station's title arrives; a local file's text never does.
 void TestConfinementSession::radioStation() {
-    command(page(), u"beginradioupdate"_s, server_->base() + u"/radio/7.html"_s);
+    command(page(), u"beginradioupdate"_s, session_->server().base() + u"/radio/7.html"_s);
     QTRY_VERIFY_WITH_TIMEOUT(calls(page(), u"updateSongName"_s).contains(u"%2C"_s), kTimeout);
 
     const QString status = files_.filePath(u"status.txt"_s);
@@ -284,7 +266,7 @@ void TestConfinementSession::radioStation() {
 void TestConfinementSession::playlistStore() {
     const QString picked = files_.filePath(u"picked.mp3"_s);
     const QString never = files_.filePath(u"never picked.mp3"_s);
-    dialogs_.fileAnswers = {{picked}};
+    session_->dialogs.fileAnswers = {{picked}};
     command(page(), u"addfile"_s);
     QTRY_COMPARE_WITH_TIMEOUT(page().readField(kPlayer, u"detect"_s), QString(), kTimeout);
     // The page keeps both in its store, which the player saves as it closes.
@@ -314,18 +296,18 @@ void TestConfinementSession::autoTweet() {
 // The player's page gets the login values; a foreign document shown instead does not.
 void TestConfinementSession::login() {
     command(page(), u"login"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(forms_->isLoaded(u"Form5"), kTimeout);
-    forms_->form5().Text1->setText(u"ann"_s);
-    forms_->form5().Text3->setText(kSecret);
-    forms_->form5().Command1_Click();
+    QTRY_VERIFY_WITH_TIMEOUT(session_->forms()->isLoaded(u"Form5"), kTimeout);
+    session_->forms()->form5().Text1->setText(u"ann"_s);
+    session_->forms()->form5().Text3->setText(kSecret);
+    session_->forms()->form5().Command1_Click();
     QTRY_VERIFY_WITH_TIMEOUT(calls(page(), u"loginPlayer"_s).contains(kSecret), kTimeout);
 
     command(page(), u"login"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(forms_->isLoaded(u"Form5"), kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->forms()->isLoaded(u"Form5"), kTimeout);
     takeOverMainBrowser();
-    forms_->form5().Text1->setText(u"ann"_s);
-    forms_->form5().Text3->setText(kSecret);
-    forms_->form5().Command1_Click();
+    session_->forms()->form5().Text1->setText(u"ann"_s);
+    session_->forms()->form5().Text3->setText(kSecret);
+    session_->forms()->form5().Command1_Click();
     QTest::qWait(kSettle);
     QCOMPARE(foreign_->leaks(), QStringList());
 }
@@ -338,10 +320,10 @@ void TestConfinementSession::commandAfterDialog() {
     command(page(), u"sethq"_s, u"7"_s);
     QTRY_COMPARE_WITH_TIMEOUT(main_->playerhq, u"7"_s, kTimeout);
 
-    dialogs_.whileOpen = [this] { takeOverMainBrowser(); };
+    session_->dialogs.whileOpen = [this] { takeOverMainBrowser(); };
     command(page(), u"openfile"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs_.fileDialogs.size(), qsizetype(2), kTimeout);
-    dialogs_.whileOpen = nullptr;
+    QTRY_COMPARE_WITH_TIMEOUT(session_->dialogs.fileDialogs.size(), qsizetype(2), kTimeout);
+    session_->dialogs.whileOpen = nullptr;
     QTest::qWait(kSettle);
     QVERIFY(main_);
     QCOMPARE(main_->playerhq, u"7"_s);
@@ -350,8 +332,8 @@ void TestConfinementSession::commandAfterDialog() {
 // The chat's own page searches in the player; a page a chat link led to asks for nothing.
 void TestConfinementSession::chatLink() {
     command(page(), u"chat"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(forms_->isLoaded(u"Chat"), kTimeout);
-    Chat& chat = forms_->chat();
+    QTRY_VERIFY_WITH_TIMEOUT(session_->forms()->isLoaded(u"Chat"), kTimeout);
+    Chat& chat = session_->forms()->chat();
     QTRY_VERIFY_WITH_TIMEOUT(chat.Timer1->isActive(), kTimeout);
     Page& chatPage = chat.WebBrowser1().page();
     command(chatPage, u"search"_s, u"own words"_s);

@@ -120,25 +120,17 @@ private:
     void stopAfterTheStart();
 
     const test::TestProgramFolder& folder_;
-    std::unique_ptr<test::ReferenceServer> server_;
-    std::unique_ptr<RealPlatform> real_;
-    test::FakeDialogs dialogs_;
-    std::unique_ptr<Platform> platform_;
-    std::unique_ptr<Forms> forms_;
+    std::unique_ptr<test::RealPlayerSession> session_;
     frmMain* main_ = nullptr;
     QTemporaryDir music_;
 };
 
 void TestPlayerPage::initTestCase() {
     QVERIFY2(QGuiApplication::platformName() == u"xcb", "runs on an X display (xvfb-run)");
-    server_ = std::make_unique<test::ReferenceServer>(QStringLiteral(LYRAVO_SERVER_BIN),
-                                                      folder_.file(u"server.log"_s));
-    QVERIFY(server_->isRunning());
-    folder_.write(u"install.ini"_s, server_->installSettings());
-    folder_.addSkin(u"default"_s);
-    folder_.write(u"My Lyravo Playlists/.keep"_s, QByteArray());
-    real_ = std::make_unique<RealPlatform>(u"Lyravo Player"_s);
-    platform_ = std::make_unique<Platform>(test::withDialogs(real_->services(), dialogs_));
+    // The player page itself is the start page.
+    session_ = std::make_unique<test::RealPlayerSession>(folder_, QStringLiteral(LYRAVO_SERVER_BIN),
+                                                         QStringList());
+    QVERIFY(session_->server().isRunning());
     // A real song under a name with the characters that trip up URLs.
     QVERIFY(QFile::copy(QStringLiteral(LYRAVO_STAGED_PROGRAM_DIR) + u"/media/stairs.mp3"_s,
                         music_.path() + u"/It's 100% #1 \u00E9.mp3"_s));
@@ -156,21 +148,13 @@ void TestPlayerPage::cleanup() {
 }
 
 frmMain* TestPlayerPage::start() {
-    forms_ = std::make_unique<Forms>(*platform_);
-    serveHandedOverMedia(*forms_);
-    main_ = test::startPlayer(*forms_);
+    main_ = session_->start(true);
     return main_;
 }
 
 void TestPlayerPage::stop() {
-    if (!forms_)
-        return;
-    QSignalSpy ended(forms_.get(), &Forms::allUnloaded);
-    if (main_)
-        main_->close();
-    QVERIFY(ended.count() == 1 || ended.wait(10000));
-    forms_.reset();
     main_ = nullptr;
+    QVERIFY(session_->stop());
 }
 
 // For journeys that start the player their own way: the start of init() is let finish first.
@@ -182,7 +166,7 @@ void TestPlayerPage::stopAfterTheStart() {
 void TestPlayerPage::localFilesPlayAndComeBackAfterARestart() {
     Page* page = &main_->page();
     const QString song = music_.path() + u"/It's 100% #1 \u00E9.mp3"_s;
-    dialogs_.fileAnswers = {{song}};
+    session_->dialogs.fileAnswers = {{song}};
     page->writeField(kPlayer, u"detect"_s, u"addfile"_s);
     QTRY_COMPARE_WITH_TIMEOUT(playlistTitles(*page), u"Its 100% #1 \u00E9.mp3"_s, kTimeout);
     evaluate(*page, u"lyravoPage.playAt('playlist', 0)"_s);
@@ -315,7 +299,7 @@ void TestPlayerPage::unlistedFilesAreRefused() {
     // Handed over, then gone before the page asks for it.
     const QString gone = music_.path() + u"/gone.mp3"_s;
     QVERIFY(QFile::copy(song, gone));
-    dialogs_.fileAnswers = {{song, gone}};
+    session_->dialogs.fileAnswers = {{song, gone}};
     page.writeField(kPlayer, u"detect"_s, u"addfile"_s);
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"lyravoPage.state.playlist.length"_s), u"2"_s,
                               kTimeout);
@@ -364,10 +348,11 @@ void TestPlayerPage::hostTextIsShownAsText() {
 void TestPlayerPage::typedFileAddressPlays() {
     Page& page = main_->page();
     page.writeField(kPlayer, u"detect"_s, u"openurl"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(forms_->isLoaded(u"Form9"), kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->forms()->isLoaded(u"Form9"), kTimeout);
     const QString song = music_.path() + u"/It's 100% #1 \u00E9.mp3"_s;
-    forms_->form9().Text1->setText(QUrl::fromLocalFile(song).toString(QUrl::FullyEncoded));
-    forms_->form9().Command1->click();
+    session_->forms()->form9().Text1->setText(
+        QUrl::fromLocalFile(song).toString(QUrl::FullyEncoded));
+    session_->forms()->form9().Command1->click();
     QTRY_VERIFY2_WITH_TIMEOUT(isPlaying(page), qPrintable(mediaState(page)), kTimeout);
     QVERIFY(evaluate(page, kMedia + u".src"_s).startsWith(u"lyravo-media:/"_s));
 }
@@ -414,8 +399,8 @@ void TestPlayerPage::signInOnTheWebSite() {
                                {u"--sign-in"_s, u"on"_s});
     QVERIFY(site.isRunning());
     folder_.write(u"install.ini"_s, site.installSettings());
-    const auto restore =
-        qScopeGuard([this] { folder_.write(u"install.ini"_s, server_->installSettings()); });
+    const auto restore = qScopeGuard(
+        [this] { folder_.write(u"install.ini"_s, session_->server().installSettings()); });
     folder_.write(u"settings.lyv"_s,
                   "[settings]\r\nskin=default\r\n[site]\r\ntxt1=listener\r\ntxt2=s3cret-key\r\n");
     QVERIFY2(start(), "the player page did not come up after signing in");
@@ -437,14 +422,14 @@ void TestPlayerPage::skinFromTheMenu() {
     QVERIFY(!QFileInfo::exists(folder_.file(u"skins/blue"_s)) ||
             QDir(folder_.file(u"skins/blue"_s)).removeRecursively());
     Page& page = main_->page();
-    dialogs_.messageAnswers = {MessageAnswer::Yes, MessageAnswer::Ok};
+    session_->dialogs.messageAnswers = {MessageAnswer::Yes, MessageAnswer::Ok};
     evaluate(page, u"(document.getElementById('menu-button').click(),"
                    u"Array.from(document.querySelectorAll('#menu .menu-item'))"
                    u".find(function(b){return b.textContent==='Blue skin'}).click())"_s);
     QTRY_COMPARE_WITH_TIMEOUT(main_->playerskin, u"blue"_s, kTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(main_->page(), u"document.body.dataset.theme"_s), u"blue"_s,
                               kTimeout);
-    QVERIFY(dialogs_.messageAnswers.isEmpty());
+    QVERIFY(session_->dialogs.messageAnswers.isEmpty());
 }
 
 int main(int argc, char* argv[]) {
