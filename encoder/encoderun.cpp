@@ -5,8 +5,14 @@
 #include "platform/processes.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 
 namespace lyravo::encoder {
+namespace {
+
+Q_LOGGING_CATEGORY(lcEncoder, "lyravo.encoder", QtWarningMsg)
+
+} // namespace
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +40,7 @@ EncodeRun::FileOutcome EncodeRun::encodeFile(const QString& source) {
     Q_EMIT fileStarted(name);
     const QString folder = job_.programFolder;
     if (!backgroundIntact(folder)) {
+        qCWarning(lcEncoder) << "the background picture does not match its digest";
         Q_EMIT messageDue(u"recoder.dll corrupt"_s);
         return FileOutcome::Next;
     }
@@ -55,6 +62,8 @@ EncodeRun::FileOutcome EncodeRun::encodeFile(const QString& source) {
         return FileOutcome::EndRun;
     const QString video = folder + u'/' + kVideoFile;
     const QString target = job_.outputFolder + name + u".flv"_s;
+    if (!FileExists(video))
+        qCWarning(lcEncoder) << "FFmpeg made no video of" << source;
     // A tool that failed leaves no video and says nothing; a video that cannot be saved is
     // worth a word, since the user would look for it in vain.
     if (FileExists(video) && !copyReplacing(video, target))
@@ -71,6 +80,8 @@ void EncodeRun::runTool(const QStringList& arguments) {
                                                      Q_EMIT toolStarted();
                                                  });
     toolId_ = 0;
+    if (!ran)
+        qCWarning(lcEncoder) << "FFmpeg could not be started:" << arguments;
     if (ran && !cancelled_)
         Q_EMIT toolFinished();
 }

@@ -13,7 +13,7 @@
 namespace lyravo {
 namespace {
 
-Q_LOGGING_CATEGORY(lcUpdate, "lyravo.update")
+Q_LOGGING_CATEGORY(lcUpdate, "lyravo.update", QtWarningMsg)
 
 constexpr QStringView kSignatureSuffix = u".minisig";
 
