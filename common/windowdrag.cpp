@@ -2,12 +2,61 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace lyravo {
 namespace {
+
+Q_LOGGING_CATEGORY(lcWindowDrag, "lyravo.windowdrag", QtWarningMsg)
+
+// Holds the window's minimum size while the window system resizes it, and gives the earlier
+// minimum back at the first sign that the resize is over: the pointer back on the window
+// with no button held, or a new press. The size modes set smaller sizes of their own.
+class ResizeMinimum final : public QObject {
+public:
+    ResizeMinimum(QWidget& window, QWindow& handle, QSize minimum)
+        : QObject(&window)
+        , window_(window)
+        , handle_(&handle)
+        , earlier_(window.minimumSize()) {
+        window.setMinimumSize(minimum);
+        handle.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (resizeIsOver(*event))
+            release();
+        return false;
+    }
+
+    void release() {
+        if (handle_)
+            handle_->removeEventFilter(this);
+        window_.setMinimumSize(earlier_);
+        deleteLater();
+    }
+
+private:
+    static bool resizeIsOver(const QEvent& event) {
+        switch (event.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Enter:
+            return true;
+        case QEvent::MouseMove:
+            return static_cast<const QMouseEvent&>(event).buttons() == Qt::NoButton;
+        default:
+            return false;
+        }
+    }
+
+    QWidget& window_;
+    QPointer<QWindow> handle_;
+    QSize earlier_;
+};
 
 // One per window; it lives as the window's child, so it goes with the window.
 class GrabPointDrag final : public QObject {
@@ -21,13 +70,11 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
             grab_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+            handedOver_ = false;
             break;
-        case QEvent::MouseMove: {
-            const auto* move = static_cast<QMouseEvent*>(event);
-            if (move->buttons() == Qt::LeftButton)
-                window_.move(window_.pos() + (move->position().toPoint() - grab_));
+        case QEvent::MouseMove:
+            follow(*static_cast<QMouseEvent*>(event));
             break;
-        }
         default:
             break;
         }
@@ -35,8 +82,18 @@ public:
     }
 
 private:
+    // Once the window system has the drag, it moves the window until the button is up.
+    void follow(const QMouseEvent& move) {
+        if (move.buttons() != Qt::LeftButton || handedOver_)
+            return;
+        handedOver_ = startSystemMove(window_);
+        if (!handedOver_)
+            window_.move(window_.pos() + (move.position().toPoint() - grab_));
+    }
+
     QWidget& window_;
     QPoint grab_;
+    bool handedOver_ = false;
 };
 
 bool isCtrlN(const QEvent* event) {
@@ -75,6 +132,27 @@ void installGrabPointDrag(QWidget& window, const QList<QWidget*>& handles) {
     auto* drag = new GrabPointDrag(window);
     for (QWidget* handle : handles)
         handle->installEventFilter(drag);
+}
+
+bool startSystemMove(QWidget& window) {
+    QWindow* handle = window.windowHandle();
+    const bool started = handle && handle->startSystemMove();
+    qCDebug(lcWindowDrag) << (started ? "system move started" : "system move not offered")
+                          << window.objectName();
+    return started;
+}
+
+bool startSystemResize(QWidget& window, Qt::Edges edges, QSize minimum) {
+    QWindow* handle = window.windowHandle();
+    if (!handle)
+        return false;
+    auto* held = new ResizeMinimum(window, *handle, minimum);
+    const bool started = handle->startSystemResize(edges);
+    if (!started)
+        held->release();
+    qCDebug(lcWindowDrag) << (started ? "system resize started" : "system resize not offered")
+                          << edges << window.objectName();
+    return started;
 }
 
 void discardCtrlN(QWidget& window) {

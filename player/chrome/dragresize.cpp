@@ -10,6 +10,13 @@ DragGrab grabFrame(QPoint pointer, const QRect& window, QSize band) {
     return grab;
 }
 
+Qt::Edges resizeEdges(const DragGrab& grab) {
+    Qt::Edges edges;
+    edges.setFlag(Qt::RightEdge, grab.rightBand);
+    edges.setFlag(Qt::BottomEdge, grab.bottomBand);
+    return edges;
+}
+
 QPoint grabPointerPlacement(const DragGrab& grab, QPoint pointer, const QRect& window) {
     if (grab.rightBand)
         pointer = {window.left() + window.width(), window.top() + grab.offset.y()};

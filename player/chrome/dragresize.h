@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <Qt>
 
 namespace lyravo {
 
@@ -18,6 +19,9 @@ struct DragGrab {
 };
 
 DragGrab grabFrame(QPoint pointer, const QRect& window, QSize band);
+// The edges a resize grab holds, as the window system names them: the right edge, the bottom
+// edge or both (none for a move).
+Qt::Edges resizeEdges(const DragGrab& grab);
 // Where the pointer is put at a press in a band: onto the right edge at the same height,
 // then onto the bottom edge at the place of the press (a press on the size grip does both
 // and ends on the bottom edge). Unchanged outside the bands.

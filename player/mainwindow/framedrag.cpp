@@ -1,6 +1,7 @@
 // The top frame: dragging and resizing the window with the pointer, the pointer shapes,
 // and what the frame pieces do besides (hover end, maximise, close).
 
+#include "common/windowdrag.h"
 #include "player/chrome/framelayout.h"
 #include "player/chrome/picturebox.h"
 #include "player/forms.h"
@@ -60,7 +61,8 @@ void MainFrame::dragPress(QMouseEvent* event) {
 }
 
 // Follows the pointer while the left button is held; the width changes before the height,
-// and each change lays the frame out again.
+// and each change lays the frame out again. Where the window system moves and resizes
+// windows itself, it takes the drag over at its first step.
 void MainFrame::dragMove(QMouseEvent* event) {
     if (!drag_)
         return;
@@ -68,18 +70,36 @@ void MainFrame::dragMove(QMouseEvent* event) {
         drag_.reset();
         return;
     }
-    const QRect window = main_.geometryTwips();
-    const QRect next = dragGeometry(*drag_, pointerTwips(*event), window,
-                                    {main_.defaultplayerwidth, main_.defaultplayerheight},
-                                    resizeBandTwips(), isTrue(main_.miniplayer));
-    if (!drag_->resizes()) {
-        main_.moveTwips(next.left(), next.top());
+    if (drag_->resizes())
+        dragResize(pointerTwips(*event));
+    else
+        dragMoveWindow(pointerTwips(*event));
+}
+
+void MainFrame::dragMoveWindow(QPoint pointer) {
+    if (startSystemMove(main_)) {
+        drag_.reset(); // the window system moves the window until the button is up
         return;
     }
+    const QRect next = dragGeometry(*drag_, pointer, main_.geometryTwips(), {}, {}, false);
+    main_.moveTwips(next.left(), next.top());
+}
+
+// The first step sets the sides the drag does not hold to the smallest size; where the window
+// system resizes windows, it follows the held edges from there and keeps the smallest size.
+void MainFrame::dragResize(QPoint pointer) {
+    const QRect window = main_.geometryTwips();
+    const QSize minimum(main_.defaultplayerwidth, main_.defaultplayerheight);
+    const bool miniplayer = isTrue(main_.miniplayer);
+    const QRect next =
+        dragGeometry(*drag_, pointer, window, minimum, resizeBandTwips(), miniplayer);
     if (next.width() != window.width())
         main_.resizeTwips(next.width(), window.height());
     if (next.height() != window.height())
         main_.resizeTwips(next.width(), next.height());
+    if (!miniplayer && startSystemResize(main_, resizeEdges(*drag_),
+                                         twipsToPixels(minimum, main_.twipsPerPixel())))
+        drag_.reset();
 }
 
 void MainFrame::dragRelease() {

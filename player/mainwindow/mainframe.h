@@ -86,6 +86,8 @@ private:
     // normal pictures again.
     void endHover(TopFramePiece crossed);
 
+    void dragMoveWindow(QPoint pointer);
+    void dragResize(QPoint pointer);
     QPoint pointerTwips(const QMouseEvent& event) const;
     QSize resizeBandTwips() const;
 

@@ -107,6 +107,8 @@ private Q_SLOTS:
     void leavingMaximisedMiniPlayerEnds();
     void dragGeometryFollowsTheBands_data();
     void dragGeometryFollowsTheBands();
+    void resizeEdgesForTheWindowSystem_data();
+    void resizeEdgesForTheWindowSystem();
     void dragOnTheWindow_data();
     void dragOnTheWindow();
     void resizePressPutsThePointerOnTheEdge();
@@ -511,6 +513,26 @@ void TestChrome::dragGeometryFollowsTheBands() {
     QTEST(dragGeometry(grab, window.topLeft() + pointer, window, QSize(11970, 7170), band,
                        miniplayer),
           "result");
+}
+
+void TestChrome::resizeEdgesForTheWindowSystem_data() {
+    QTest::addColumn<QPoint>("press"); // within the window, twips
+    QTest::addColumn<Qt::Edges>("edges");
+
+    // The window: 11970 × 7170; the bands are 150 twips.
+    QTest::newRow("top strip: a move") << QPoint(4000, 100) << Qt::Edges();
+    QTest::newRow("size grip: right and bottom")
+        << QPoint(11900, 7100) << (Qt::RightEdge | Qt::BottomEdge);
+    QTest::newRow("right band") << QPoint(11900, 500) << Qt::Edges(Qt::RightEdge);
+    QTest::newRow("bottom band") << QPoint(500, 7100) << Qt::Edges(Qt::BottomEdge);
+    QTest::newRow("just outside the right band") << QPoint(11820, 500) << Qt::Edges();
+}
+
+void TestChrome::resizeEdgesForTheWindowSystem() {
+    QFETCH(QPoint, press);
+    const QRect window(3000, 1500, 11970, 7170);
+    const DragGrab grab = grabFrame(window.topLeft() + press, window, QSize(150, 150));
+    QTEST(resizeEdges(grab), "edges");
 }
 
 void TestChrome::dragOnTheWindow_data() {
