@@ -1,3 +1,4 @@
+#include "common/platformchoice.h"
 #include "common/installsettings.h"
 #include "common/programfolder.h"
 #include "common/programnames.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 
 int main(int argc, char* argv[]) {
+    lyravo::choosePlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(lyravo::programs::kEncoder.toString());
 

@@ -1,3 +1,4 @@
+#include "common/platformchoice.h"
 #include "common/programfolder.h"
 #include "common/programnames.h"
 #include "installation/recovery.h"
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
+    lyravo::choosePlatform();
     // The web engine shares its OpenGL contexts with the windows; set before the application.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     lyravo::registerMediaScheme();

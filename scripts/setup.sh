@@ -14,6 +14,7 @@ packages=(
     qt6-svg-dev libarchive-dev libbenchmark-dev libxcb1-dev
     libmagick++-dev ffmpeg
     xvfb xauth minisign unzip
+    weston qt6-wayland xdotool
     clang libclang-rt-14-dev
     dbus playerctl desktop-file-utils
     "$@"

@@ -1,6 +1,7 @@
 // lyravo-update: installs the update archive whose URL is its command line, then starts the
 // player again.
 
+#include "common/platformchoice.h"
 #include "common/installsettings.h"
 #include "common/programfolder.h"
 #include "common/programnames.h"
@@ -35,6 +36,7 @@ QIcon programIcon(const QString& folder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    lyravo::choosePlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(lyravo::programs::kUpdater.toString());
     QApplication::setQuitOnLastWindowClosed(false);
