@@ -1,0 +1,207 @@
+// The real player natively on Wayland: weston with its X11 back end runs inside the private
+// X display of the test, the player runs on weston, and xdotool drives the pointer on
+// weston's window. The test looks at the screen to see the window move.
+
+#include "platform/localmailbox.h"
+#include "tests/support/referenceserver.h"
+#include "tests/support/testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLibraryInfo>
+#include <QPixmap>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace lyravo;
+
+namespace {
+
+constexpr int kPageTimeoutMs = 90000;
+constexpr QRgb kBackground = 0xff204060; // weston's desktop, a plain colour
+const QSize kOutput(1024, 700);
+
+// A process ended at the end of the test, whatever the test found.
+void endProcess(QProcess& process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+bool runs(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+bool hasWaylandPlugin() {
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforms"_s);
+    return !platforms.entryList({u"libqwayland*"_s}).isEmpty();
+}
+
+// The player's window on weston's output: every pixel that is not the desktop, from a
+// picture of the X screen (weston's window lies at its top-left corner).
+QRect playerOnScreen() {
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QRect found;
+    for (int y = 0; y < qMin(screen.height(), kOutput.height()); y += 2) {
+        const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        for (int x = 0; x < qMin(screen.width(), kOutput.width()); x += 2) {
+            if ((line[x] | 0xff000000) != kBackground)
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
+bool pageIsReady(const QString& runtime) {
+    LocalMailbox markers(runtime + u"/lyravo"_s);
+    const QList<PartnerWindow> players = markers.partnerWindows();
+    return !players.isEmpty() && players.first().ready;
+}
+
+} // namespace
+
+class TestPlayerWayland : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void runsNativelyAndMovesThroughTheCompositor();
+
+private:
+    bool startWeston();
+    bool startPlayer(test::TestProgramFolder& folder, const QByteArray& serverSettings);
+
+    QTemporaryDir runtime_;
+    QString socket_;
+    QProcess weston_;
+    QProcess player_;
+    QByteArray playerErrors_;
+};
+
+void TestPlayerWayland::initTestCase() {
+    if (QStandardPaths::findExecutable(u"weston"_s).isEmpty())
+        QSKIP("weston is not installed");
+    if (!hasWaylandPlugin())
+        QSKIP("Qt's Wayland plug-in (qt6-wayland) is not installed");
+    if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
+        QSKIP("xdotool is not installed");
+    QVERIFY(runtime_.isValid());
+    QVERIFY(QFile::setPermissions(runtime_.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    socket_ = u"lyravo-test-"_s + QString::number(getpid());
+}
+
+bool TestPlayerWayland::startWeston() {
+    const QString config = runtime_.path() + u"/weston.ini"_s;
+    QFile ini(config);
+    if (!ini.open(QIODevice::WriteOnly))
+        return false;
+    ini.write("[core]\nidle-time=0\n[shell]\nbackground-color=0xff204060\n"
+              "panel-position=none\nlocking=false\nanimation=none\n"
+              "startup-animation=none\n");
+    ini.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime_.path());
+    env.remove(u"WAYLAND_DISPLAY"_s);
+    weston_.setProcessEnvironment(env);
+    weston_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    weston_.setStandardOutputFile(QProcess::nullDevice());
+    weston_.start(u"weston"_s, {u"--backend=x11-backend.so"_s, u"--use-pixman"_s,
+                                u"--socket="_s + socket_, u"--width=%1"_s.arg(kOutput.width()),
+                                u"--height=%1"_s.arg(kOutput.height()), u"--config="_s + config});
+    if (!weston_.waitForStarted())
+        return false;
+    const QString socketFile = runtime_.path() + u'/' + socket_;
+    for (int waited = 0; waited < 20000 && !QFile::exists(socketFile); waited += 100)
+        QTest::qWait(100);
+    return QFile::exists(socketFile);
+}
+
+bool TestPlayerWayland::startPlayer(test::TestProgramFolder& folder,
+                                    const QByteArray& serverSettings) {
+    folder.write(u"install.ini"_s, serverSettings);
+    folder.write(u"settings.lyv"_s, "[settings]\r\nskin=default\r\n");
+    folder.addSkin(u"default"_s);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LYRAVO_HOME"_s, folder.path());
+    env.insert(u"HOME"_s, folder.file(u"home"_s));
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime_.path());
+    env.insert(u"WAYLAND_DISPLAY"_s, socket_);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
+    env.remove(u"DISPLAY"_s); // Wayland alone
+    env.insert(u"QT_LOGGING_RULES"_s, u"lyravo.windowdrag.debug=true"_s);
+    if (geteuid() == 0) // the web engine's sandbox refuses to run as root
+        env.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
+    player_.setProcessEnvironment(env);
+    player_.start(QStringLiteral(LYRAVO_PLAYER_BIN), {});
+    return player_.waitForStarted();
+}
+
+// The page comes up and initialises; a drag of the top strip is handed to the compositor,
+// which moves the window with the pointer.
+void TestPlayerWayland::runsNativelyAndMovesThroughTheCompositor() {
+    const auto cleanUp = qScopeGuard([this] {
+        endProcess(player_);
+        endProcess(weston_);
+    });
+    QVERIFY(startWeston());
+    test::TestProgramFolder folder;
+    test::ReferenceServer server(QStringLiteral(LYRAVO_SERVER_BIN), folder.file(u"server.log"_s));
+    QVERIFY(server.isRunning());
+    QVERIFY(startPlayer(folder, server.installSettings()));
+    connect(&player_, &QProcess::readyReadStandardError, this,
+            [this] { playerErrors_ += player_.readAllStandardError(); });
+
+    QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(runtime_.path()), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(playerOnScreen().width() > 400, 20000);
+    QTest::qWait(1000); // the page settles
+    const QRect before = playerOnScreen();
+
+    const QPoint grab(before.center().x(), before.top() + 6);
+    const QPoint travel(120, 90);
+    const QString x = QString::number(grab.x()), y = QString::number(grab.y());
+    QVERIFY(runs(u"xdotool"_s, {u"mousemove"_s, x, y}));
+    QTest::qWait(300);
+    QVERIFY(runs(u"xdotool"_s, {u"mousedown"_s, u"1"_s}));
+    QTest::qWait(300);
+    for (int step = 1; step <= 10; ++step) {
+        const QPoint at = grab + travel * step / 10;
+        QVERIFY(
+            runs(u"xdotool"_s, {u"mousemove"_s, QString::number(at.x()), QString::number(at.y())}));
+        QTest::qWait(80);
+    }
+    QVERIFY(runs(u"xdotool"_s, {u"mouseup"_s, u"1"_s}));
+    QTest::qWait(1000);
+    const QRect after = playerOnScreen();
+
+    QCOMPARE(player_.state(), QProcess::Running);
+    QVERIFY2(playerErrors_.contains("system move started"), playerErrors_.constData());
+    // The top-left corner followed the pointer (the right and bottom may leave the output).
+    QVERIFY2((after.topLeft() - (before.topLeft() + travel)).manhattanLength() <= 8,
+             qPrintable(u"before %1,%2 after %3,%4"_s.arg(before.x())
+                            .arg(before.y())
+                            .arg(after.x())
+                            .arg(after.y())));
+    // The compositor ignoring the placement and topmost costs no warnings.
+    for (const QByteArray& line : playerErrors_.split('\n')) {
+        QVERIFY2(!line.contains("wayland") || !line.contains("arning"), line.constData());
+    }
+}
+
+QTEST_MAIN(TestPlayerWayland)
+#include "tst_player_wayland.moc"
