@@ -1,5 +1,5 @@
-#include "common/platformchoice.h"
 #include "common/installsettings.h"
+#include "common/platformchoice.h"
 #include "common/programfolder.h"
 #include "common/programnames.h"
 #include "encoder/Form1.h"

@@ -1,8 +1,8 @@
 // lyravo-update: installs the update archive whose URL is its command line, then starts the
 // player again.
 
-#include "common/platformchoice.h"
 #include "common/installsettings.h"
+#include "common/platformchoice.h"
 #include "common/programfolder.h"
 #include "common/programnames.h"
 #include "installation/installation.h"
