@@ -194,21 +194,25 @@ void Form1::buildButtons() {
             picture(name, place.size()), picture(QString(name + u"hi"_s), place.size()),
             picture(QString(name + u"down"_s), pressedPlace.size()), place, pressedPlace};
     };
-    encodeButton =
-        new PictureButton(*this, Hover::Swap, pictures(u"encode", kEncodeRect, kEncodeDownRect));
-    uploadButton =
-        new PictureButton(*this, Hover::Swap, pictures(u"upload", kUploadRect, kUploadDownRect));
+    encodeButton = new PictureButton(
+        *this, Hover::Swap, pictures(u"encode", kEncodeRect, kEncodeDownRect), u"Encode"_s);
+    uploadButton = new PictureButton(
+        *this, Hover::Swap, pictures(u"upload", kUploadRect, kUploadDownRect), u"Upload"_s);
     outputButton =
-        new PictureButton(*this, Hover::OnTop, pictures(u"output", kOutputRect, kOutputRect));
+        new PictureButton(*this, Hover::OnTop, pictures(u"output", kOutputRect, kOutputRect),
+                          u"Open output folder"_s);
     pictureButton = new PictureButton(*this, Hover::PressOnly,
-                                      pictures(u"picture", kChoosePictureRect, kChoosePictureRect));
+                                      pictures(u"picture", kChoosePictureRect, kChoosePictureRect),
+                                      u"Choose picture"_s);
     soundButton = new PictureButton(*this, Hover::PressOnly,
-                                    pictures(u"sound", kChooseSoundRect, kChooseSoundRect));
-    minimiseButton = new PictureButton(*this, Hover::OnTop,
-                                       pictures(u"minimise", kMinimiseRect, kMinimiseDownRect));
+                                    pictures(u"sound", kChooseSoundRect, kChooseSoundRect),
+                                    u"Choose sound"_s);
+    minimiseButton =
+        new PictureButton(*this, Hover::OnTop,
+                          pictures(u"minimise", kMinimiseRect, kMinimiseDownRect), u"Minimise"_s);
     minimiseButton->setHideHoverAfterRelease(true);
-    closeButton =
-        new PictureButton(*this, Hover::OnTop, pictures(u"close", kCloseRect, kCloseRect));
+    closeButton = new PictureButton(*this, Hover::OnTop, pictures(u"close", kCloseRect, kCloseRect),
+                                    u"Close"_s);
     Image5 = encodeButton->normal;
 
     connect(encodeButton, &PictureButton::released, this, &Form1::cmdstart_Click);

@@ -1,14 +1,19 @@
 #include "encoder/picturebutton.h"
 
+#include "common/accessiblebutton.h"
+
 #include <QMouseEvent>
 
 namespace lyravo::encoder {
 
-PictureButton::PictureButton(QWidget& window, Hover hoverKind, const Pictures& pictures)
+PictureButton::PictureButton(QWidget& window, Hover hoverKind, const Pictures& pictures,
+                             const QString& name)
     : QWidget(&window)
     , hoverKind_(hoverKind) {
     setGeometry(pictures.place.united(pictures.pressedPlace));
     setMouseTracking(true);
+    presentAsButton(*this, name);
+    setFocusPolicy(Qt::TabFocus);
     normal = addPicture(pictures.normal, pictures.place);
     hover = hoverKind == Hover::PressOnly ? nullptr : addPicture(pictures.hover, pictures.place);
     pressed = addPicture(pictures.pressed, pictures.pressedPlace);

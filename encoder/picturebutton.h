@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 
 namespace lyravo::encoder {
@@ -25,7 +26,8 @@ public:
         QRect pressedPlace; // of the pressed picture, in the window
     };
 
-    PictureButton(QWidget& window, Hover hover, const Pictures& pictures);
+    // `name`: what assistive technology calls the button; Tab reaches it.
+    PictureButton(QWidget& window, Hover hover, const Pictures& pictures, const QString& name);
 
     QLabel* normal;
     QLabel* hover; // nullptr for PressOnly

@@ -1,6 +1,7 @@
 // The eight picture buttons of the frame: where each sits, the picture each shows (normal,
 // hover, pressed), what each does and which top frame pieces end its hover.
 
+#include "common/accessiblebutton.h"
 #include "player/bridge/transport.h"
 #include "player/chrome/framelayout.h"
 #include "player/chrome/picturebox.h"
@@ -22,7 +23,8 @@ enum class ActsOn {
 struct PictureButton {
     PictureBox* MainFrame::*control;
     QStringView picture;
-    int left; // transport buttons; the caption buttons follow the right edge
+    QStringView name; // what assistive technology calls it
+    int left;         // transport buttons; the caption buttons follow the right edge
     QSize size;
     ActsOn actsOn;
     void (*action)(frmMain& main);
@@ -37,22 +39,25 @@ constexpr TopFramePieces kAnyTopPiece =
 
 // In the order the skin's button pictures are loaded after each page load.
 constexpr PictureButton kPictureButtons[] = {
-    {&MainFrame::Picture6, u"back", frame::kBackLeft, frame::kButtonSize, ActsOn::Release,
-     [](frmMain& main) { pressTransport(main, Transport::Back); }, TopFramePiece::TopStrip},
-    {&MainFrame::Picture7, u"play", frame::kPlayLeft, frame::kButtonSize, ActsOn::Release,
+    {&MainFrame::Picture6, u"back", u"Previous", frame::kBackLeft, frame::kButtonSize,
+     ActsOn::Release, [](frmMain& main) { pressTransport(main, Transport::Back); },
+     TopFramePiece::TopStrip},
+    {&MainFrame::Picture7, u"play", u"Play", frame::kPlayLeft, frame::kButtonSize, ActsOn::Release,
      [](frmMain& main) { pressTransport(main, Transport::Play); }, TopFramePiece::TopStrip},
-    {&MainFrame::Picture8, u"pause", frame::kPauseLeft, frame::kButtonSize, ActsOn::Release,
-     [](frmMain& main) { pressTransport(main, Transport::Pause); }, TopFramePiece::TopStrip},
-    {&MainFrame::Picture9, u"forward", frame::kForwardLeft, frame::kButtonSize, ActsOn::Release,
-     [](frmMain& main) { pressTransport(main, Transport::Forward); }, TopFramePiece::TopStrip},
-    {&MainFrame::Picture5, u"collapse", 0, frame::kButtonSize, ActsOn::Click,
+    {&MainFrame::Picture8, u"pause", u"Pause", frame::kPauseLeft, frame::kButtonSize,
+     ActsOn::Release, [](frmMain& main) { pressTransport(main, Transport::Pause); },
+     TopFramePiece::TopStrip},
+    {&MainFrame::Picture9, u"forward", u"Next", frame::kForwardLeft, frame::kButtonSize,
+     ActsOn::Release, [](frmMain& main) { pressTransport(main, Transport::Forward); },
+     TopFramePiece::TopStrip},
+    {&MainFrame::Picture5, u"collapse", u"Mini player", 0, frame::kButtonSize, ActsOn::Click,
      [](frmMain& main) { main.Picture5_Click(); }, kAnyTopPiece},
-    {&MainFrame::Picture4, u"maximize", 0, frame::kButtonSize, ActsOn::Release,
+    {&MainFrame::Picture4, u"maximize", u"Maximise", 0, frame::kButtonSize, ActsOn::Release,
      [](frmMain& main) { main.Picture4_MouseUp(); },
      TopFramePiece::TopRightCorner | TopFramePiece::TopStrip, true},
-    {&MainFrame::Picture3, u"minimize", 0, frame::kButtonSize, ActsOn::Release,
+    {&MainFrame::Picture3, u"minimize", u"Minimise", 0, frame::kButtonSize, ActsOn::Release,
      [](frmMain& main) { main.Picture3_MouseUp(); }, kAnyTopPiece, true},
-    {&MainFrame::Picture2, u"close", 0, frame::kCloseButtonSize, ActsOn::Click,
+    {&MainFrame::Picture2, u"close", u"Close", 0, frame::kCloseButtonSize, ActsOn::Click,
      [](frmMain& main) { main.forms().unload(&main); }, kAnyTopPiece},
 };
 
@@ -79,6 +84,7 @@ void MainFrame::createButtons() {
         this->*button.control = control;
         control->loadPicture(builtInPicture(QString(button.picture + u".bmp")));
         placeTwips(*control, QRect(QPoint(button.left, frame::kButtonTop), button.size));
+        presentAsButton(*control, button.name.toString());
         control->raise();
     }
 }

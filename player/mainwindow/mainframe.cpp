@@ -91,6 +91,8 @@ void MainFrame::createPieces() {
 
 void MainFrame::createTitleText() {
     Label1->setText(QStringLiteral("Lyravo Player"));
+    Label1->setAccessibleName(Label1->text());
+    Label1->setAccessibleDescription(QStringLiteral("Window title"));
     Label1->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192); background: transparent;"));
     // Small and narrow, so the caption fits its 62-pixel box.
     QFont caption = Label1->font();

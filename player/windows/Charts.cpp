@@ -50,8 +50,10 @@ Charts::Charts(Forms& forms)
                             twipsToScreenPixels(kClientSize), 1);
     Image1 = addCompanionPicture(*this, u"chartsbackground", twipsToScreenPixels(kBackgroundRect));
     Label2 = addSilverText(*this, QStringLiteral("Lyravo Charts"), twipsToScreenPixels(kTitleRect));
-    Picture3 = addCompanionPicture(*this, u"minimize", twipsToScreenPixels(kMinimizeRect));
-    Image2 = addCompanionPicture(*this, u"close", twipsToScreenPixels(kCloseRect));
+    Picture3 = addCompanionPicture(*this, u"minimize", twipsToScreenPixels(kMinimizeRect),
+                                   QStringLiteral("Minimise"));
+    Image2 = addCompanionPicture(*this, u"close", twipsToScreenPixels(kCloseRect),
+                                 QStringLiteral("Close"));
     placeBrowserView(*browser_, *this, twipsToScreenPixels(kBrowserRect));
     Frame1 = new LoadingCover(*this, twipsToScreenPixels(kCoverRect),
                               twipsToScreenPixels(kLoadingRect), kLoadingPoints);

@@ -52,13 +52,16 @@ Chat::Chat(Forms& forms)
                             1);
     Image1 = addCompanionPicture(*this, u"chatbackground", twipsToScreenPixels(kBackgroundRect));
     Label2 = addSilverText(*this, QStringLiteral("Lyravo Chat"), twipsToScreenPixels(kTitleRect));
-    Picture3 = addCompanionPicture(*this, u"minimize", twipsToScreenPixels(kMinimizeRect));
-    Image2 = addCompanionPicture(*this, u"close", twipsToScreenPixels(kCloseRect));
+    Picture3 = addCompanionPicture(*this, u"minimize", twipsToScreenPixels(kMinimizeRect),
+                                   QStringLiteral("Minimise"));
+    Image2 = addCompanionPicture(*this, u"close", twipsToScreenPixels(kCloseRect),
+                                 QStringLiteral("Close"));
     placeBrowserView(*browser_, *this, twipsToScreenPixels(kBrowserRect));
     Frame1 = new LoadingCover(*this, twipsToScreenPixels(kCoverRect),
                               twipsToScreenPixels(kLoadingRect), kLoadingPoints);
     // The share button sits on the browser's lower right corner.
-    Picture1 = addCompanionPicture(*this, u"share", twipsToScreenPixels(kShareRect));
+    Picture1 = addCompanionPicture(*this, u"share", twipsToScreenPixels(kShareRect),
+                                   QStringLiteral("Share"));
     Picture1->raise();
     installGrabPointDrag(*this, {Image1, Label2});
 

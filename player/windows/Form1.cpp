@@ -32,7 +32,8 @@ Form1::Form1(Forms& forms)
     setUpFramelessCompanion(*this, QStringLiteral("About Lyravo"), twipsToScreenPixels(kClientSize),
                             1);
     Image1 = addCompanionPicture(*this, u"aboutbackground", twipsToScreenPixels(kBackgroundRect));
-    Image2 = addCompanionPicture(*this, u"close", twipsToScreenPixels(kCloseRect));
+    Image2 = addCompanionPicture(*this, u"close", twipsToScreenPixels(kCloseRect),
+                                 QStringLiteral("Close"));
     placeBrowserView(*browser_, *this, twipsToScreenPixels(kBrowserRect));
     Frame1 = new LoadingCover(*this, twipsToScreenPixels(kCoverRect),
                               twipsToScreenPixels(kLoadingRect), kLoadingPoints);

@@ -31,7 +31,8 @@ Form3::Form3(Forms& forms)
     setUpFramelessCompanion(*this, QStringLiteral("Lyravo"), twipsToScreenPixels(kClientSize), 1);
     Image1 =
         addCompanionPicture(*this, u"messagesbackground", twipsToScreenPixels(kBackgroundRect));
-    Image2 = addCompanionPicture(*this, u"close", twipsToScreenPixels(kCloseRect));
+    Image2 = addCompanionPicture(*this, u"close", twipsToScreenPixels(kCloseRect),
+                                 QStringLiteral("Close"));
     placeBrowserView(*browser_, *this, twipsToScreenPixels(kBrowserRect));
     Frame1 = new LoadingCover(*this, twipsToScreenPixels(kCoverRect),
                               twipsToScreenPixels(kLoadingRect), kLoadingPoints);

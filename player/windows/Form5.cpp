@@ -1,5 +1,6 @@
 #include "player/windows/Form5.h"
 
+#include "common/accessiblebutton.h"
 #include "common/installsettings.h"
 #include "common/programfolder.h"
 #include "common/scriptquote.h"
@@ -48,7 +49,8 @@ Form5::Form5(Forms& forms)
                             twipsToScreenPixels(kClientSize), 1);
     Image1 = addCompanionPicture(*this, u"loginbackground", twipsToScreenPixels(kBackgroundRect));
     Image1->lower();
-    Image2 = addCompanionPicture(*this, u"close", twipsToScreenPixels(kCloseRect));
+    Image2 = addCompanionPicture(*this, u"close", twipsToScreenPixels(kCloseRect),
+                                 QStringLiteral("Close"));
     Label2 =
         addSilverText(*this, QStringLiteral("Username:"), twipsToScreenPixels(kUserCaptionRect));
     Label3 =
@@ -66,6 +68,15 @@ Form5::Form5(Forms& forms)
     Label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     Text2->setGeometry(twipsToScreenPixels(kHiddenRect));
     Text2->hide();
+    Text1->setAccessibleName(QStringLiteral("Username"));
+    Text3->setAccessibleName(QStringLiteral("Password"));
+    presentAsButton(*Label1, QStringLiteral("Register"));
+    Label1->setFocusPolicy(Qt::TabFocus);
+    // The keyboard goes through the form as it reads: the fields, Go, the link, close.
+    setTabOrder(Text1, Text3);
+    setTabOrder(Text3, Command1);
+    setTabOrder(Command1, Label1);
+    setTabOrder(Label1, Image2);
     installGrabPointDrag(*this, {Image1});
     centreOnWorkArea(*this);
 

@@ -1,5 +1,6 @@
 #include "player/windows/companions.h"
 
+#include "common/accessiblebutton.h"
 #include "common/programnames.h"
 #include "common/taskbar.h"
 #include "common/twips.h"
@@ -83,10 +84,15 @@ QPixmap companionPicture(QStringView name, QSize size) {
     return picture;
 }
 
-ClickableLabel* addCompanionPicture(QWidget& window, QStringView name, QRect rect) {
+ClickableLabel* addCompanionPicture(QWidget& window, QStringView name, QRect rect,
+                                    const QString& buttonName) {
     auto* picture = new ClickableLabel(&window);
     picture->setGeometry(rect);
     picture->setPixmap(companionPicture(name, rect.size()));
+    if (!buttonName.isEmpty()) {
+        presentAsButton(*picture, buttonName);
+        picture->setFocusPolicy(Qt::TabFocus);
+    }
     return picture;
 }
 

@@ -39,8 +39,10 @@ void setUpFramelessCompanion(QWidget& window, const QString& caption, QSize clie
 // (scaled when drawn for another). A picture missing from the build shows as a plain dark
 // area of that size.
 QPixmap companionPicture(QStringView name, QSize size);
-// A picture control showing the built-in picture, placed at `rect`.
-ClickableLabel* addCompanionPicture(QWidget& window, QStringView name, QRect rect);
+// A picture control showing the built-in picture, placed at `rect`. Given a button name, it
+// is a button to assistive technology and the keyboard reaches it.
+ClickableLabel* addCompanionPicture(QWidget& window, QStringView name, QRect rect,
+                                    const QString& buttonName = {});
 // A title text in silver on the window's background picture.
 QLabel* addSilverText(QWidget& window, const QString& text, QRect rect);
 
