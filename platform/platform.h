@@ -13,6 +13,7 @@ class Http;
 class Mailbox;
 class Processes;
 class Registry;
+class ScreenSaver;
 class Shell;
 class Sound;
 
@@ -30,6 +31,7 @@ struct Platform {
     Archive& archive;
     Mailbox& mailbox;
     Registry& registry;
+    ScreenSaver& screenSaver;
 };
 
 } // namespace lyravo

@@ -2,6 +2,7 @@
 
 #include "platform/curldownloads.h"
 #include "platform/curlhttp.h"
+#include "platform/dbusscreensaver.h"
 #include "platform/keystoreregistry.h"
 #include "platform/libarchivezip.h"
 #include "platform/localmailbox.h"
@@ -30,6 +31,7 @@ private:
     LibarchiveZip archive_;
     LocalMailbox mailbox_;
     KeyStoreRegistry registry_;
+    DBusScreenSaver screenSaver_;
     Platform platform_;
 };
 

@@ -1,6 +1,8 @@
 #include "player/forms.h"
 
+#include "platform/platform.h"
 #include "player/mainwindow/frmMain.h"
+#include "player/screenkeeper.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/windows/Cache.h"
 #include "player/windows/Charts.h"
@@ -27,7 +29,10 @@
 namespace lyravo {
 
 Forms::Forms(Platform& platform)
-    : platform_(platform) {}
+    : platform_(platform) {
+    // A child: it lets the screen blank again as the forms end.
+    new ScreenKeeper(*this, platform.screenSaver);
+}
 
 Forms::~Forms() {
     // Windows go before the services they use; the last loaded goes first.

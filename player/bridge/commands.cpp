@@ -74,6 +74,7 @@ void setSync(frmMain& main, const QString& value) {
 
 void setPlaymode(frmMain& main, const QString& value) {
     main.playmode = value;
+    Q_EMIT main.playmodeChanged(value);
 }
 
 // The channel stays stopped for good: the player closes.

@@ -205,6 +205,8 @@ Q_SIGNALS:
     void transportPressed(lyravo::Transport control);
     // The page title the player shows has changed.
     void shownTitleChanged(const QString& title);
+    // The page announced the kind of media it plays (the "playmode" command).
+    void playmodeChanged(const QString& playmode);
 
 protected:
     // The unload: saves the playlist and, in the normal mode, the settings, ends the

@@ -122,8 +122,8 @@ int runPlayer(int argc, char* argv[]) {
     RealPlatform real(u"Lyravo Player"_s);
     AgreeingUser user(qEnvironmentVariable("LYRAVO_CRASH_SAVE_AS"));
     Platform& s = real.services();
-    Platform services{s.http,          s.sound,     user,      s.shell,   s.processes,
-                      s.createBrowser, s.downloads, s.archive, s.mailbox, s.registry};
+    Platform services{s.http,      s.sound,   user,      s.shell,    s.processes,  s.createBrowser,
+                      s.downloads, s.archive, s.mailbox, s.registry, s.screenSaver};
     Forms forms(services);
     QObject::connect(&forms, &Forms::allUnloaded, &app, &QApplication::quit, Qt::QueuedConnection);
     forms.splash().load();

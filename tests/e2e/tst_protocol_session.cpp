@@ -194,10 +194,10 @@ void TestProtocolSession::secondPlayerPartnersWithFirst() {
     QVERIFY(main_);
     test::FakePlatform fakes;
     LocalMailbox mailbox;
-    Platform services{fakes.http,      fakes.sound,     fakes.dialogs,
-                      fakes.shell,     fakes.processes, fakes.services().createBrowser,
-                      fakes.downloads, fakes.archive,   mailbox,
-                      fakes.registry};
+    Platform services{fakes.http,      fakes.sound,      fakes.dialogs,
+                      fakes.shell,     fakes.processes,  fakes.services().createBrowser,
+                      fakes.downloads, fakes.archive,    mailbox,
+                      fakes.registry,  fakes.screenSaver};
     Forms second(services);
     second.splash().load();
     QCOMPARE(second.main().partnerHandle(), session_->services().mailbox.handle());

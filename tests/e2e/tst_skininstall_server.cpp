@@ -47,10 +47,10 @@ struct Player {
     test::FakePlatform fakes;
     CurlDownloads downloads;
     LibarchiveZip archive;
-    Platform services{fakes.http,    fakes.sound,     fakes.dialogs,
-                      fakes.shell,   fakes.processes, fakes.services().createBrowser,
-                      downloads,     archive,         fakes.mailbox,
-                      fakes.registry};
+    Platform services{fakes.http,     fakes.sound,      fakes.dialogs,
+                      fakes.shell,    fakes.processes,  fakes.services().createBrowser,
+                      downloads,      archive,          fakes.mailbox,
+                      fakes.registry, fakes.screenSaver};
     Forms forms{services};
 };
 

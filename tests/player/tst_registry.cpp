@@ -213,11 +213,12 @@ void TestRegistry::registerProtocolOnTheKeyStore() {
     test::FakePlatform fakes;
     KeyStoreRegistry store;
     Platform platform = fakes.services();
-    Platform withStore{platform.http,      platform.sound,
-                       platform.dialogs,   platform.shell,
-                       platform.processes, platform.createBrowser,
-                       platform.downloads, platform.archive,
-                       platform.mailbox,   store};
+    Platform withStore{platform.http,       platform.sound,
+                       platform.dialogs,    platform.shell,
+                       platform.processes,  platform.createBrowser,
+                       platform.downloads,  platform.archive,
+                       platform.mailbox,    store,
+                       platform.screenSaver};
     RegisterProtocol(withStore);
 
     const QJsonObject classesRoot =

@@ -25,8 +25,9 @@ frmMain* startPlayer(Forms& forms, int timeoutMs) {
 }
 
 Platform withDialogs(Platform& real, Dialogs& dialogs) {
-    return Platform{real.http,          real.sound,     dialogs,      real.shell,   real.processes,
-                    real.createBrowser, real.downloads, real.archive, real.mailbox, real.registry};
+    return Platform{real.http,      real.sound,         dialogs,         real.shell,
+                    real.processes, real.createBrowser, real.downloads,  real.archive,
+                    real.mailbox,   real.registry,      real.screenSaver};
 }
 
 QString evaluate(Page& page, const QString& expression) {

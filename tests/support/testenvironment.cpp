@@ -85,6 +85,7 @@ FakePlatform::FakePlatform()
                 downloads,
                 archive,
                 mailbox,
-                registry} {}
+                registry,
+                screenSaver} {}
 
 } // namespace lyravo::test

@@ -9,6 +9,7 @@
 #include "tests/support/fakemailbox.h"
 #include "tests/support/fakeprocesses.h"
 #include "tests/support/fakeregistry.h"
+#include "tests/support/fakescreensaver.h"
 #include "tests/support/fakeshell.h"
 #include "tests/support/fakesound.h"
 
@@ -66,6 +67,7 @@ public:
     FakeArchive archive;
     FakeMailbox mailbox;
     FakeRegistry registry;
+    FakeScreenSaver screenSaver;
 
 private:
     QList<FakeBrowser*> browsers_;
