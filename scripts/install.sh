@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs a per-user copy of the player: the program folder (default
 # ~/.local/share/lyravo), the link ~/.local/bin/lyravo, the launcher entry "Lyravo Player" and
-# its icons; then refreshes the desktop's caches where their tools exist. Builds first when
-# needed. An install over an earlier one keeps the user's settings, playlists, favourites
-# and skins; the user owns every file, so the updater can update them.
+# its icons; then refreshes the desktop's caches where their tools exist. Builds first what
+# it installs (a new build folder without the tests). An install over an earlier one keeps
+# the user's settings, playlists, favourites and skins; the user owns every file, so the
+# updater can update them.
 #   scripts/install.sh [--prefix DIR] [--no-build]
 set -euo pipefail
 
@@ -45,12 +46,19 @@ if [[ -e $link && ! -L $link ]]; then
     exit 1
 fi
 
+# What `cmake --install` copies, and the tool that writes the launcher entry: the tests and
+# benchmarks are not built for an install.
+install_targets=(lyravo lyravo-update lyravo-encoder lprotocol lyravo-server
+    program_folder lyravo_icon lyravo_desktop_entry lyravo-launcherentry)
 if ((do_build)); then
-    if [[ -f $build/CMakeCache.txt ]]; then
-        cmake --build "$build" --parallel "$(nproc)"
-    else
+    # A new build folder leaves the tests out; where the build's packages are missing,
+    # scripts/setup.sh installs them and builds.
+    if [[ ! -f $build/CMakeCache.txt ]] &&
+        ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DLYRAVO_BUILD_TESTS=OFF >/dev/null; then
         LYRAVO_BUILD_DIR=$build "$root/scripts/setup.sh"
     fi
+    cmake --build "$build" --parallel "$(nproc)" --target "${install_targets[@]}"
 fi
 if [[ ! -x $build/program/lyravo || ! -x $build/tools/lyravo-launcherentry ]]; then
     echo "install: no built player in $build; run without --no-build" >&2
