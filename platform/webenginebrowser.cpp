@@ -204,7 +204,8 @@ WebEngineBrowser::WebEngineBrowser(std::chrono::milliseconds loadTimeout)
         page_, &HostedPage::navigationRequested, this,
         [this](const QUrl& url) { Q_EMIT beforeNavigate(url.toString()); }, Qt::QueuedConnection);
     connect(page_, &QWebEnginePage::titleChanged, this, &Browser::titleChange);
-    connect(page_, &HostedPage::lookNow, this, &Browser::lookNow);
+    // Queued for the same reason: the host reads the page's fields as it looks.
+    connect(page_, &HostedPage::lookNow, this, &Browser::lookNow, Qt::QueuedConnection);
     watchLoading();
 }
 

@@ -291,6 +291,11 @@ void TestWebEnginePage::watchSaysLookNowForItsFieldOnly() {
     browser.watchField(u"player"_s, u"detect"_s, ownOrigin ? origin : u"http://127.0.0.1:1"_s);
     QSignalSpy complete(&browser, &Browser::documentComplete);
     QSignalSpy look(&browser, &Browser::lookNow);
+    // The host reads the page as it looks: the signal comes once the engine's own call has
+    // returned, or the read would wait for an answer that cannot come.
+    QStringList seen;
+    connect(&browser, &Browser::lookNow, &browser,
+            [&] { seen.append(browser.page().readField(u"player"_s, u"detect"_s)); });
     browser.navigate(address.toString(), QString());
     QVERIFY(complete.wait(30000));
     QCOMPARE(browser.page().readField(u"player"_s, u"detect"_s), QString());
@@ -303,6 +308,7 @@ void TestWebEnginePage::watchSaysLookNowForItsFieldOnly() {
         QTRY_COMPARE_WITH_TIMEOUT(look.count(), 1, 10000);
     QTest::qWait(300);
     QCOMPARE(look.count(), looks ? 1 : 0);
+    QCOMPARE(seen, looks ? QStringList{u"sethq"_s} : QStringList());
 }
 
 int main(int argc, char* argv[]) {
