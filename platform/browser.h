@@ -30,14 +30,6 @@ public:
     virtual QString httpCacheUrl() const = 0;
     virtual void clearHttpCache() = 0;
 
-    // Watches the element `field` of the form `form` in the documents of `origin` (their
-    // `location.origin`) that this browser shows from its next document on, and raises lookNow
-    // when such a document gives it a value that is not empty: set by script, as attribute or by
-    // the user. One field is watched per browser; a new call replaces the last. The signal says
-    // nothing but "look now": any document may raise it, and a field written in a way the watch
-    // cannot see raises nothing, so the host's own read decides what the page asked for.
-    virtual void watchField(const QString& form, const QString& field, const QString& origin) = 0;
-
 Q_SIGNALS:
     void beforeNavigate(const QString& url);
     void documentComplete(const QString& url);
@@ -45,8 +37,6 @@ Q_SIGNALS:
     void titleChange(const QString& title);
     // A load has ended, whether it brought a document, failed or was stopped.
     void downloadComplete();
-    // A document may have written the watched field (watchField).
-    void lookNow();
 };
 
 } // namespace lyravo

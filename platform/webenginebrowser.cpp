@@ -15,8 +15,6 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -34,7 +32,6 @@ public:
 
 Q_SIGNALS:
     void navigationRequested(const QUrl& url);
-    void lookNow();
 
 protected:
     // The host follows the top document; frames inside the page come and go on their own.
@@ -43,12 +40,8 @@ protected:
             Q_EMIT navigationRequested(url);
         return true;
     }
-    // The one line the host listens to is the watch's "look now", from whichever document.
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
-                                  const QString&) override {
-        if (message == kLookNowMessage)
-            Q_EMIT lookNow();
-    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override {}
 };
 
 namespace {
@@ -76,38 +69,12 @@ QString fieldExpression(const QString& form, const QString& field) {
            u"];var e=f&&f.elements?f.elements[" + scriptString(field) + u"]:null;";
 }
 
-// The name of the watching script in a page's script collection.
-constexpr QStringView kWatchScriptName = u"lyravo-field-watch";
-
 QString fieldValueExpression(const QString& form, const QString& field) {
     return fieldExpression(form, field) +
            u"return e&&e.value!==undefined&&e.value!==null?String(e.value):'';})()";
 }
 
 } // namespace
-
-// Runs before the document's own script, in its world, so that every way a script can give the
-// field a value passes through it: the value setter of the element's prototype, the attribute
-// (a mutation), the user's input. What it uses later (the console, microtasks) is taken before
-// the document can replace it. Writes of one task say "look now" once, and only while the
-// field holds something: emptying it, as the host does when a command is taken, says nothing.
-QString fieldWatchScript(const QString& form, const QString& field, const QString& origin) {
-    return u"(function(){if(location.origin!==" + scriptString(origin) + u")return;var F=" +
-           scriptString(form) + u",N=" + scriptString(field) + u",T=" +
-           scriptString(kLookNowMessage.toString()) +
-           u",say=console.log.bind(console),later=queueMicrotask.bind(window),queued=false;"
-           u"function own(e){var f=document.forms[F];return !!f&&!!f.elements&&f.elements[N]===e;}"
-           u"function look(e){if(queued||!own(e))return;queued=true;later(function(){"
-           u"queued=false;if(own(e)&&e.value!=='')say(T);});}"
-           u"[HTMLInputElement,HTMLTextAreaElement,HTMLSelectElement].forEach(function(C){"
-           u"var d=Object.getOwnPropertyDescriptor(C.prototype,'value');if(!d||!d.set)return;"
-           u"Object.defineProperty(C.prototype,'value',{configurable:true,enumerable:d.enumerable,"
-           u"get:d.get,set:function(v){d.set.call(this,v);look(this);}});});"
-           u"new MutationObserver(function(r){for(var i=0;i<r.length;i++)look(r[i].target);})"
-           u".observe(document,{subtree:true,attributes:true,attributeFilter:['value']});"
-           u"['input','change'].forEach(function(t){document.addEventListener(t,"
-           u"function(ev){look(ev.target);},true);});})();";
-}
 
 WebEnginePage::WebEnginePage(HostedPage& page)
     : page_(page) {}
@@ -204,8 +171,6 @@ WebEngineBrowser::WebEngineBrowser(std::chrono::milliseconds loadTimeout)
         page_, &HostedPage::navigationRequested, this,
         [this](const QUrl& url) { Q_EMIT beforeNavigate(url.toString()); }, Qt::QueuedConnection);
     connect(page_, &QWebEnginePage::titleChanged, this, &Browser::titleChange);
-    // Queued for the same reason: the host reads the page's fields as it looks.
-    connect(page_, &HostedPage::lookNow, this, &Browser::lookNow, Qt::QueuedConnection);
     watchLoading();
 }
 
@@ -255,22 +220,6 @@ void WebEngineBrowser::navigate(const QString& url, const QString& headers) {
 
 QString WebEngineBrowser::locationUrl() const {
     return page_->url().toString();
-}
-
-// The script goes into this page's collection alone: the other hosted browsers watch nothing,
-// and frames inside the document are left out.
-void WebEngineBrowser::watchField(const QString& form, const QString& field,
-                                  const QString& origin) {
-    QWebEngineScriptCollection& scripts = page_->scripts();
-    for (const QWebEngineScript& old : scripts.find(kWatchScriptName.toString()))
-        scripts.remove(old);
-    QWebEngineScript watch;
-    watch.setName(kWatchScriptName.toString());
-    watch.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    watch.setWorldId(QWebEngineScript::MainWorld);
-    watch.setRunsOnSubFrames(false);
-    watch.setSourceCode(fieldWatchScript(form, field, origin));
-    scripts.insert(watch);
 }
 
 QWidget* WebEngineBrowser::view() {

@@ -4,7 +4,6 @@
 #include "platform/page.h"
 
 #include <QPointer>
-#include <QStringView>
 #include <QVariant>
 
 #include <chrono>
@@ -16,12 +15,6 @@ class QWebEngineView;
 namespace lyravo {
 
 class HostedPage;
-
-// The console line by which a watching script says "look now" (WebEngineBrowser::watchField).
-inline constexpr QStringView kLookNowMessage = u"lyravo:look-now";
-// The watching script for the element `field` of the form `form`, run at the creation of every
-// main-world document and doing nothing in one whose `location.origin` is not `origin`.
-QString fieldWatchScript(const QString& form, const QString& field, const QString& origin);
 
 // Page operations on a Qt WebEngine page. Script runs through runJavaScript, which keeps
 // the order of calls; a field read waits for its answer in a local event loop, bounded so
@@ -69,7 +62,6 @@ public:
     QWidget* view() override;
     QString httpCacheUrl() const override;
     void clearHttpCache() override;
-    void watchField(const QString& form, const QString& field, const QString& origin) override;
 
     // The profile, its HTTP cache emptied first when a clearing was asked for.
     static QWebEngineProfile& sharedProfile();

@@ -103,7 +103,6 @@ bool frmMain::load() {
     checkSkin();
     navigatestring = skinFolderId(skinFolder(programFolder(), playerskin));
     playercountry = lookupCountry(platform_.http, install_.webSite);
-    commands_->watchPage();
     navigateToStart();
     return true;
 }

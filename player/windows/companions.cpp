@@ -161,69 +161,12 @@ CompanionPoll::CompanionPoll(QTimer& timer, Browser& browser, Shell& shell, Sear
     : timer_(timer)
     , browser_(browser)
     , shell_(shell)
-    , search_(std::move(search)) {
-    connections_ = {
-        QObject::connect(&browser, &Browser::lookNow, &timer, [this] { lookNow(); }),
-        QObject::connect(&browser, &Browser::beforeNavigate, &timer, [this] { readFast(); }),
-        QObject::connect(&browser, &Browser::documentComplete, &timer, [this] { readFast(); }),
-    };
-}
-
-CompanionPoll::~CompanionPoll() {
-    for (const QMetaObject::Connection& connection : connections_)
-        QObject::disconnect(connection);
-}
-
-void CompanionPoll::setBase(const QString& base) {
-    using namespace pagefields;
-    base_ = base;
-    browser_.watchField(kPlayerForm, kCommand, urlOrigin(base));
-}
+    , search_(std::move(search)) {}
 
 void CompanionPoll::tick() {
     if (ticking_ || closed_)
         return;
-    {
-        const QScopedValueRollback guard(ticking_, true);
-        tickOnce();
-    }
-    while (lookAgain_ && !closed_ && timer_.isActive()) {
-        lookAgain_ = false;
-        const QScopedValueRollback guard(ticking_, true);
-        tickOnce();
-    }
-    lookAgain_ = false;
-}
-
-void CompanionPoll::lookNow() {
-    if (closed_)
-        return;
-    if (ticking_) {
-        lookAgain_ = true;
-        readSlowly();
-        return;
-    }
-    if (!timer_.isActive())
-        return;
-    readSlowly();
-    tick();
-}
-
-// The shown document's watch works: the timer becomes the slow safety read.
-void CompanionPoll::readSlowly() {
-    if (timer_.intervalAsDuration() == kSafetyReadInterval || !showsDocumentBelow(browser_, base_))
-        return;
-    fastInterval_ = timer_.intervalAsDuration();
-    timer_.setInterval(kSafetyReadInterval);
-}
-
-// A new document reads at the fast pace again until it says "look now" itself.
-void CompanionPoll::readFast() {
-    if (fastInterval_.count() > 0 && timer_.intervalAsDuration() != fastInterval_)
-        timer_.setInterval(fastInterval_);
-}
-
-void CompanionPoll::tickOnce() {
+    const QScopedValueRollback guard(ticking_, true);
     const CompanionRequest request = readCompanionRequest(browser_, base_);
     // The window may have been closed while the page was asked.
     if (closed_ || !timer_.isActive())

@@ -4,7 +4,6 @@
 #include "tests/support/fakepage.h"
 
 #include <QList>
-#include <QStringList>
 
 namespace lyravo::test {
 
@@ -23,18 +22,12 @@ public:
     QWidget* view() override { return nullptr; }
     QString httpCacheUrl() const override { return cacheUrl; }
     void clearHttpCache() override { ++cacheClears; }
-    void watchField(const QString& form, const QString& field, const QString& origin) override {
-        watched = {form, field, origin};
-    }
-    // The page writes its watched field, as the real watch reports it.
-    void raiseLookNow() { Q_EMIT lookNow(); }
 
     QList<Navigation> navigations;
     QString location;
     FakePage fakePage;
     QString cacheUrl = QStringLiteral("file:///cache/QtWebEngine/lyravo");
     int cacheClears = 0;
-    QStringList watched; // form, field, origin of the last watchField
 };
 
 } // namespace lyravo::test
