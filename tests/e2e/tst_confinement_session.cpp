@@ -35,6 +35,7 @@
 using namespace Qt::StringLiterals;
 using namespace lyravo;
 using test::evaluate;
+using test::probeMedia;
 
 namespace {
 
@@ -115,23 +116,6 @@ void command(Page& page, const QString& word, const QString& argument = QString(
 QString calls(Page& page, const QString& name) {
     return evaluate(page, u"JSON.stringify(hostCalls.filter(function(c){return c.name=='"_s + name +
                               u"'}).map(function(c){return c.args}))"_s);
-}
-
-// What the page's media element makes of a lyravo-media: address: "served" once it has read
-// the file's header, "refused" on an error.
-QString probeMedia(Page& page, const QString& path) {
-    evaluate(page, u"(function(){window.probe='';var a=new Audio();"
-                   u"a.onloadedmetadata=function(){probe='served'};"
-                   u"a.onerror=function(){probe='refused'};a.src='lyravo-media:"_s +
-                       QString::fromUtf8(QUrl::toPercentEncoding(path, "/")) + u"';})()"_s);
-    QString result;
-    const bool answered = QTest::qWaitFor(
-        [&] {
-            result = evaluate(page, u"window.probe"_s);
-            return !result.isEmpty();
-        },
-        kTimeout);
-    return answered ? result : u"no answer"_s;
 }
 
 QString fileUrl(const QString& path) {

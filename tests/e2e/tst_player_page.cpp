@@ -32,6 +32,7 @@
 using namespace Qt::StringLiterals;
 using namespace lyravo;
 using test::evaluate;
+using test::probeMedia;
 
 namespace {
 
@@ -272,23 +273,6 @@ void TestPlayerPage::blueSkinScreenshot() {
                               kTimeout);
     QCOMPARE(text(main_->page(), u"tab-search"_s), u"Music"_s);
     screenshot(*main_, u"blue"_s);
-}
-
-// What the page's media element makes of a lyravo-media: address: "served" once it has read
-// the file's header, "refused" on an error. Media elements read it as the page plays a file.
-QString probeMedia(Page& page, const QString& path) {
-    evaluate(page, u"(function(){window.probe='';var a=new Audio();"
-                   u"a.onloadedmetadata=function(){probe='served'};"
-                   u"a.onerror=function(){probe='refused'};a.src='lyravo-media:"_s +
-                       QString::fromUtf8(QUrl::toPercentEncoding(path, "/")) + u"';})()"_s);
-    QString result;
-    const bool answered = QTest::qWaitFor(
-        [&] {
-            result = evaluate(page, u"window.probe"_s);
-            return !result.isEmpty();
-        },
-        kTimeout);
-    return answered ? result : u"no answer"_s;
 }
 
 void TestPlayerPage::unlistedFilesAreRefused() {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 namespace lyravo::test {
 
@@ -85,6 +86,21 @@ bool RealPlayerSession::stop() {
     forms_.reset();
     main_ = nullptr;
     return gone;
+}
+
+QString probeMedia(Page& page, const QString& path, int timeoutMs) {
+    evaluate(page, u"(function(){window.probe='';var a=new Audio();"
+                   u"a.onloadedmetadata=function(){probe='served'};"
+                   u"a.onerror=function(){probe='refused'};a.src='lyravo-media:" +
+                       QString::fromUtf8(QUrl::toPercentEncoding(path, "/")) + u"';})()");
+    QString result;
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            result = evaluate(page, QStringLiteral("window.probe"));
+            return !result.isEmpty();
+        },
+        timeoutMs);
+    return answered ? result : QStringLiteral("no answer");
 }
 
 } // namespace lyravo::test

@@ -34,6 +34,10 @@ Platform withDialogs(Platform& real, Dialogs& dialogs);
 // form "player".
 QString evaluate(Page& page, const QString& expression);
 
+// What the page's media element makes of a lyravo-media: address: "served" once it has read
+// the file's header, "refused" on an error, "no answer" when neither came within `timeoutMs`.
+QString probeMedia(Page& page, const QString& path, int timeoutMs = 20000);
+
 class TestProgramFolder;
 
 // The real player in this process against the reference server, as an end-to-end test needs
