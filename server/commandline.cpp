@@ -16,6 +16,16 @@ std::optional<int> parsePort(const std::string& text) {
     return port;
 }
 
+// Milliseconds from 0 to a minute.
+std::optional<int> parseDelay(const std::string& text) {
+    int delay = -1;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, delay);
+    if (text.empty() || ec != std::errc() || ptr != end || delay < 0 || delay > 60000)
+        return std::nullopt;
+    return delay;
+}
+
 bool isCountryCode(const std::string& text) {
     if (text.size() != 2)
         return false;
@@ -34,6 +44,8 @@ std::string usageText() {
            "\n"
            "  --port N       TCP port to listen on, 0 picks a free one (default 8470)\n"
            "  --country CC   two-letter country code answered by /country.php (default GB)\n"
+           "  --country-delay MS  /country.php answers MS milliseconds late, as over a real\n"
+           "                 network (0 to 60000, default 0)\n"
            "  --log FILE     append one line per request to FILE: method, request target\n"
            "                 and User-Agent, separated by tabs\n"
            "  --version TEXT         /v2/version.txt answers TEXT (default: 404)\n"
@@ -92,8 +104,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         const bool updateOption = name == "--version" || name == "--force-version" ||
                                   name == "--message-later" || name == "--message-now" ||
                                   name == "--update-dir";
-        if (name != "--port" && name != "--country" && name != "--log" && !updateOption &&
-            name != "--start-page" && name != "--sign-in") {
+        if (name != "--port" && name != "--country" && name != "--country-delay" &&
+            name != "--log" && !updateOption && name != "--start-page" && name != "--sign-in") {
             if (name.starts_with("-"))
                 return fail("unknown option '" + args[i] + "'");
             return fail("unexpected argument '" + args[i] + "'");
@@ -113,6 +125,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!isCountryCode(*value))
                 return fail("invalid country '" + *value + "': expected two letters, e.g. GB");
             result.options.country = *value;
+        } else if (name == "--country-delay") {
+            const auto delay = parseDelay(*value);
+            if (!delay)
+                return fail("invalid delay '" + *value +
+                            "': expected milliseconds from 0 to 60000");
+            result.options.countryDelayMs = *delay;
         } else if (name == "--start-page") {
             if (*value == "player")
                 result.options.startPage = StartPage::Player;

@@ -17,6 +17,8 @@ struct Options {
     int port = defaultPort; // 0 lets the system pick a free port
     StartPage startPage = StartPage::Player;
     std::string country = "GB";
+    // /country.php answers this late, as a lookup over a real network does.
+    int countryDelayMs = 0;
     std::string logPath; // empty: no request log
     // The start page sends a visitor without the account cookie to the web site's sign-in
     // page first, as the player server may do.

@@ -90,6 +90,8 @@ void configureServer(httplib::Server& server) {
 // event marks. `pages` and `options` outlive the server.
 void addStartRoutes(httplib::Server& server, const Options& options, const StartPages& pages) {
     server.Get(R"(/country\.php)", [&options](const httplib::Request&, httplib::Response& res) {
+        // The server answers each request on a worker of its pool, so the wait holds up no other.
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.countryDelayMs));
         res.set_content(options.country, "text/plain");
     });
     const std::string& startPage =

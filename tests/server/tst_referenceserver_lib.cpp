@@ -35,6 +35,8 @@ QStringList changedOptions(const Options& options) {
         add("start-page", options.startPage == StartPage::Bench ? "bench" : "player");
     if (options.country != defaults.country)
         add("country", options.country);
+    if (options.countryDelayMs != defaults.countryDelayMs)
+        add("country-delay", std::to_string(options.countryDelayMs));
     if (options.logPath != defaults.logPath)
         add("log", options.logPath);
     if (options.signIn != defaults.signIn)
@@ -141,6 +143,14 @@ void TestReferenceServerLib::commandLine_data() {
     QTest::newRow("country with a digit")
         << QStringList{u"--country=G1"_s} << fail << QStringList()
         << u"invalid country 'G1': expected two letters, e.g. GB"_s;
+    QTest::newRow("country delay") << QStringList{u"--country-delay"_s, u"300"_s} << run
+                                   << QStringList{u"country-delay=300"_s} << QString();
+    QTest::newRow("country delay past a minute")
+        << QStringList{u"--country-delay=60001"_s} << fail << QStringList()
+        << u"invalid delay '60001': expected milliseconds from 0 to 60000"_s;
+    QTest::newRow("negative country delay")
+        << QStringList{u"--country-delay=-5"_s} << fail << QStringList()
+        << u"invalid delay '-5': expected milliseconds from 0 to 60000"_s;
     QTest::newRow("unknown start page")
         << QStringList{u"--start-page=home"_s} << fail << QStringList()
         << u"invalid start page 'home': expected player or bench"_s;
