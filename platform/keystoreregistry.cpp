@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace lyravo {
@@ -244,22 +246,61 @@ Edit setValue(StoredKey& root, const QStringList& names, StoredValue value) {
     return Edit::Changed;
 }
 
-// Loads the store, applies `edit` to the root's tree and writes the store back when it changed.
-bool changeStore(const QString& file, RootKey root, const std::function<Edit(StoredKey&)>& edit) {
-    LoadedStore loaded = loadStore(file);
-    const Edit result = edit(loaded.store.at(static_cast<std::size_t>(root)));
-    if (result != Edit::Changed)
-        return result == Edit::Unchanged;
+// Writes a changed store back; an unreadable one is set aside first rather than lost.
+bool saveStore(const QString& file, const LoadedStore& loaded) {
     if (!loaded.usable && !setAside(file))
         return false;
     QDir().mkpath(QFileInfo(file).path());
     return writeFileAtomically(file, storeToJson(loaded.store));
 }
 
+Edit editRoot(LoadedStore& loaded, RootKey root, const std::function<Edit(StoredKey&)>& edit) {
+    return edit(loaded.store.at(static_cast<std::size_t>(root)));
+}
+
+} // namespace
+
+struct KeyStoreRegistry::Batch {
+    LoadedStore loaded;
+    bool changed = false;
+};
+
+namespace {
+
+// Applies `edit` to the root's tree: to the batch's store while one is open, otherwise to the
+// store loaded now, written back at once when it changed.
+bool change(const QString& storeFile, KeyStoreRegistry::Batch* batch, RootKey root,
+            const std::function<Edit(StoredKey&)>& edit) {
+    if (batch) {
+        const Edit result = editRoot(batch->loaded, root, edit);
+        batch->changed = batch->changed || result == Edit::Changed;
+        return result != Edit::Refused;
+    }
+    LoadedStore loaded = loadStore(storeFile);
+    const Edit result = editRoot(loaded, root, edit);
+    if (result != Edit::Changed)
+        return result == Edit::Unchanged;
+    return saveStore(storeFile, loaded);
+}
+
 } // namespace
 
 KeyStoreRegistry::KeyStoreRegistry(QString storeFile)
     : storeFile_(std::move(storeFile)) {}
+
+KeyStoreRegistry::~KeyStoreRegistry() = default;
+
+void KeyStoreRegistry::beginChanges() {
+    if (!batch_)
+        batch_ = std::make_unique<Batch>(Batch{loadStore(storeFile_)});
+}
+
+bool KeyStoreRegistry::commitChanges() {
+    const std::unique_ptr<Batch> batch = std::exchange(batch_, nullptr);
+    if (!batch || !batch->changed)
+        return true;
+    return saveStore(storeFile_, batch->loaded);
+}
 
 QString KeyStoreRegistry::defaultStoreFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -270,7 +311,8 @@ bool KeyStoreRegistry::createKey(RootKey root, const QString& subKey) {
     const std::optional<QStringList> names = keyNames(subKey);
     if (!names)
         return false;
-    return changeStore(storeFile_, root, [&](StoredKey& top) { return createPath(top, *names); });
+    return change(storeFile_, batch_.get(), root,
+                  [&](StoredKey& top) { return createPath(top, *names); });
 }
 
 bool KeyStoreRegistry::setStringValue(RootKey root, const QString& subKey, const QString& name,
@@ -278,7 +320,7 @@ bool KeyStoreRegistry::setStringValue(RootKey root, const QString& subKey, const
     const std::optional<QStringList> names = keyNames(subKey);
     if (!names)
         return false;
-    return changeStore(storeFile_, root, [&](StoredKey& top) {
+    return change(storeFile_, batch_.get(), root, [&](StoredKey& top) {
         return setValue(top, *names, {name, QStringLiteral("string"), text});
     });
 }
@@ -289,7 +331,7 @@ bool KeyStoreRegistry::setBinaryValue(RootKey root, const QString& subKey, const
     if (!names)
         return false;
     const QString hex = QString::fromLatin1(bytes.toHex());
-    return changeStore(storeFile_, root, [&](StoredKey& top) {
+    return change(storeFile_, batch_.get(), root, [&](StoredKey& top) {
         return setValue(top, *names, {name, QStringLiteral("binary"), hex});
     });
 }

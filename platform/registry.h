@@ -30,6 +30,11 @@ public:
                                 const QString& text) = 0;
     virtual bool setBinaryValue(RootKey root, const QString& subKey, const QString& name,
                                 const QByteArray& bytes) = 0;
+    // Changes made between these two calls reach the store together, in one write, when the
+    // second is made; false when that write fails. Outside such a pair each change is written as
+    // it is made.
+    virtual void beginChanges() {}
+    virtual bool commitChanges() { return true; }
     // Makes `handlerProgram` the desktop's handler of links of `scheme`: a click on one starts
     // the program with the link as its one argument.
     virtual bool registerSchemeHandler(const QString& scheme, const QString& handlerProgram) = 0;

@@ -88,6 +88,8 @@ void RegisterProtocol(Platform& platform) {
     const QString handler = inProgramFolder(programs::kProtocolHandler);
     const QString command = u'"' + handler + u"\" %1";
     const QString scheme = kSchemeKey.toString();
+    // One write of the key store for the seven changes of a first start.
+    platform.registry.beginChanges();
     CreateKey(platform, scheme);
     CreateKey(platform, scheme + u"\\shell");
     CreateKey(platform, scheme + u"\\shell\\open");
@@ -97,6 +99,7 @@ void RegisterProtocol(Platform& platform) {
     SetBinaryValue(platform, scheme, QStringLiteral("EditFlags"),
                    QStringView(kEditFlags, std::size(kEditFlags)).toString());
     SetStringValue(platform, kCommandKey.toString(), QString(), command);
+    platform.registry.commitChanges();
     platform.registry.registerSchemeHandler(QStringLiteral("lyravo"), handler);
 }
 

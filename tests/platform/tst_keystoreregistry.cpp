@@ -100,6 +100,7 @@ private Q_SLOTS:
     void mimeAppsEdit_data();
     void mimeAppsEdit();
     void unchangedFilesAreNotRewritten();
+    void batchIsWrittenOnceAtCommit();
     void badSchemeOrHandlerIsRefused_data();
     void badSchemeOrHandlerIsRefused();
     void xdgMimeFindsTheHandler();
@@ -430,6 +431,35 @@ void TestKeyStoreRegistry::unchangedFilesAreNotRewritten() {
     QVERIFY(registry.registerSchemeHandler(u"lyravo"_s, u"/opt/moved/lprotocol"_s));
     QVERIFY(inodeOf(desktopEntryFile()) != inodes.at(1));
     QCOMPARE(inodeOf(mimeAppsFile()), inodes.at(2));
+}
+
+// A first start's keys and values go into the store in one write, made at the commit: the
+// changes build on each other before it, and an unchanged batch writes nothing.
+void TestKeyStoreRegistry::batchIsWrittenOnceAtCommit() {
+    test::TestProgramFolder folder;
+    const QString store = KeyStoreRegistry::defaultStoreFile();
+    KeyStoreRegistry registry;
+    registry.beginChanges();
+    QVERIFY(registry.createKey(RootKey::ClassesRoot, u"lyravo\\shell"_s));
+    QVERIFY(registry.setStringValue(RootKey::ClassesRoot, u"lyravo\\shell"_s, u"a"_s, u"b"_s));
+    QVERIFY2(!registry.setStringValue(RootKey::ClassesRoot, u"other"_s, u"a"_s, u"b"_s),
+             "a missing key is refused inside a batch too");
+    QVERIFY2(!QFileInfo::exists(store), "nothing is written before the commit");
+    QVERIFY(registry.commitChanges());
+    QCOMPARE(storeLines(),
+             (QStringList{u"HKEY_CLASSES_ROOT\\lyravo"_s, u"HKEY_CLASSES_ROOT\\lyravo\\shell"_s,
+                          u"HKEY_CLASSES_ROOT\\lyravo\\shell [a] string b"_s}));
+
+    const ino_t written = inodeOf(store);
+    registry.beginChanges();
+    QVERIFY(registry.createKey(RootKey::ClassesRoot, u"LYRAVO"_s));
+    QVERIFY(registry.setStringValue(RootKey::ClassesRoot, u"lyravo\\shell"_s, u"A"_s, u"b"_s));
+    QVERIFY(registry.commitChanges());
+    QCOMPARE(inodeOf(store), written);
+
+    // Outside a batch each change is written at once again.
+    QVERIFY(registry.createKey(RootKey::CurrentUser, u"x"_s));
+    QVERIFY(inodeOf(store) != written);
 }
 
 void TestKeyStoreRegistry::badSchemeOrHandlerIsRefused_data() {
