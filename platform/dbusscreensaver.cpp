@@ -2,11 +2,11 @@
 
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QLoggingCategory>
-
-#include <iterator>
+#include <QVariantMap>
 
 namespace lyravo {
 namespace {
@@ -52,43 +52,73 @@ void DBusScreenSaver::release() {
         giveBack();
 }
 
-void DBusScreenSaver::ask(int pathIndex, const QString& reason) {
+void DBusScreenSaver::ask(int route, const QString& reason) {
     state_ = State::Asking;
-    QDBusMessage call = screenSaverCall(pathIndex, QStringLiteral("Inhibit"));
-    call << application_ << reason;
+    QDBusMessage call;
+    if (route == kPortalRoute) {
+        call = QDBusMessage::createMethodCall(
+            portal::kService.toString(), portal::kObjectPath.toString(),
+            portal::kInterface.toString(), QStringLiteral("Inhibit"));
+        // No parent window: the portal shows nothing for an idle inhibition.
+        call << QString() << portal::kIdle << QVariantMap{{QStringLiteral("reason"), reason}};
+    } else {
+        call = screenSaverCall(route, QStringLiteral("Inhibit"));
+        call << application_ << reason;
+    }
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, pathIndex, reason](QDBusPendingCallWatcher* finished) {
+            [this, route, reason](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
-                answered(finished, pathIndex, reason);
+                answered(finished, route, reason);
             });
 }
 
-void DBusScreenSaver::answered(QDBusPendingCallWatcher* call, int pathIndex,
-                               const QString& reason) {
-    const QDBusPendingReply<uint> reply = *call;
-    if (reply.isError()) {
-        const int next = pathIndex + 1;
-        if (tryNextPath(reply.error()) && next < int(std::size(screensaver::kObjectPaths)) &&
-            !releaseWanted_) {
+void DBusScreenSaver::answered(QDBusPendingCallWatcher* call, int route, const QString& reason) {
+    QDBusError error;
+    if (route == kPortalRoute) {
+        const QDBusPendingReply<QDBusObjectPath> reply = *call;
+        if (reply.isError())
+            error = reply.error();
+        else
+            request_ = reply.value().path();
+    } else {
+        const QDBusPendingReply<uint> reply = *call;
+        if (reply.isError())
+            error = reply.error();
+        else
+            cookie_ = reply.value();
+    }
+    if (error.isValid()) {
+        // The screen saver's other path when its object is elsewhere; the portal when the
+        // screen saver is missing or refuses; nothing after the portal.
+        int next = kRouteCount;
+        if (route < kPortalRoute)
+            next = tryNextPath(error) && route + 1 < kPortalRoute ? route + 1 : kPortalRoute;
+        if (next < kRouteCount && !releaseWanted_) {
             ask(next, reason);
             return;
         }
-        qCInfo(lcScreenSaver) << "the screen may blank:" << reply.error().message();
+        qCInfo(lcScreenSaver) << "the screen may blank:" << error.message();
         state_ = State::Idle;
         releaseWanted_ = false;
         return;
     }
     state_ = State::Held;
-    pathIndex_ = pathIndex;
-    cookie_ = reply.value();
+    route_ = route;
     if (releaseWanted_)
         giveBack();
 }
 
 void DBusScreenSaver::giveBack() {
-    QDBusMessage call = screenSaverCall(pathIndex_, QStringLiteral("UnInhibit"));
-    call << cookie_;
+    QDBusMessage call;
+    if (route_ == kPortalRoute) {
+        call = QDBusMessage::createMethodCall(portal::kService.toString(), request_,
+                                              portal::kRequestInterface.toString(),
+                                              QStringLiteral("Close"));
+    } else {
+        call = screenSaverCall(route_, QStringLiteral("UnInhibit"));
+        call << cookie_;
+    }
     bus_.send(call);
     state_ = State::Idle;
     releaseWanted_ = false;

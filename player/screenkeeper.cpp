@@ -65,6 +65,7 @@ void ScreenKeeper::transportPressed(Transport control) {
 
 void ScreenKeeper::playmodeChanged(const QString& playmode) {
     playmode_ = playmode;
+    playing_ = true;
     follow();
 }
 

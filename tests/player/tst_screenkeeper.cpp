@@ -1,12 +1,9 @@
 // The screen stays on while a video plays in the player page, and only then: sequences of
-// play modes, transport presses, page changes and the player's end, and what the screen
-// saver is asked at each.
+// play modes the page announces, transport presses, page changes and the player's end, and
+// what the screen saver is asked at each.
 
-#include "player/bridge/transport.h"
-#include "player/forms.h"
-#include "player/mainwindow/frmMain.h"
 #include "player/screenkeeper.h"
-#include "tests/support/playerfixture.h"
+#include "tests/support/screenkeepersteps.h"
 
 #include <QTest>
 
@@ -17,28 +14,6 @@ namespace {
 
 const QString kInhibit = u"inhibit: Playing a video"_s;
 const QString kRelease = u"release"_s;
-
-// One step: "playmode X", "play", "pause", "stop", "back", "forward", "navigate" or "close".
-void step(test::PolledPlayer& player, const QString& what) {
-    if (what.startsWith(u"playmode "))
-        player.command(u"playmode"_s, what.mid(9));
-    else if (what == u"play")
-        pressTransport(player.main(), Transport::Play);
-    else if (what == u"pause")
-        pressTransport(player.main(), Transport::Pause);
-    else if (what == u"stop")
-        pressTransport(player.main(), Transport::Stop);
-    else if (what == u"back")
-        pressTransport(player.main(), Transport::Back);
-    else if (what == u"forward")
-        pressTransport(player.main(), Transport::Forward);
-    else if (what == u"navigate")
-        Q_EMIT player.browser().beforeNavigate(u"https://example.org/elsewhere"_s);
-    else if (what == u"close")
-        player.forms.unload(&player.main());
-    else
-        QFAIL(qPrintable(u"unknown step "_s + what));
-}
 
 } // namespace
 
@@ -73,6 +48,19 @@ void TestScreenKeeper::videoKeepsTheScreenOn_data() {
     QTest::newRow("pause, play again")
         << QStringList{u"playmode youtube240"_s, u"play"_s, u"pause"_s, u"play"_s}
         << QStringList{kInhibit, kRelease, kInhibit};
+    // The user picks a video in the page: the page announces its play mode as it starts it.
+    QTest::newRow("the page starts a video")
+        << QStringList{u"playmode youtube240"_s} << QStringList{kInhibit};
+    QTest::newRow("paused, then the page starts another video")
+        << QStringList{u"playmode youtube240"_s, u"pause"_s, u"playmode youtube180"_s}
+        << QStringList{kInhibit, kRelease, kInhibit};
+    QTest::newRow("stopped, then the page starts the same kind again")
+        << QStringList{u"playmode youtube180"_s, u"stop"_s, u"playmode youtube180"_s}
+        << QStringList{kInhibit, kRelease, kInhibit};
+    QTest::newRow("the next page starts a video")
+        << QStringList{u"playmode youtube240"_s, u"navigate"_s, u"new page"_s, u"playmode asx"_s,
+                       u"playmode youtube240"_s}
+        << QStringList{kInhibit, kRelease, kInhibit};
     QTest::newRow("the page is left")
         << QStringList{u"playmode youtube240"_s, u"play"_s, u"navigate"_s}
         << QStringList{kInhibit, kRelease};
@@ -89,7 +77,7 @@ void TestScreenKeeper::videoKeepsTheScreenOn() {
     QFETCH(QStringList, calls);
     test::PolledPlayer player;
     for (const QString& what : steps)
-        step(player, what);
+        test::screenKeeperStep(player, what);
     QTRY_COMPARE(player.platform.screenSaver.calls, calls);
     // Nothing more comes later.
     QTest::qWait(50);
