@@ -2,6 +2,8 @@
 
 #include "common/installsettings.h"
 #include "common/programfolder.h"
+#include "common/scaledpicture.h"
+#include "common/textfit.h"
 #include "common/twips.h"
 #include "common/windowdrag.h"
 #include "common/windowshape.h"
@@ -63,10 +65,15 @@ constexpr int kTimer2Interval = 100;
 
 const QString kCaption = u"Lyravo - MP3 to FLV Encoder"_s;
 
-// A built-in picture, ":/encoder/<name>.png"; one missing from the build shows as a plain
-// area of the place's size.
+// Text that shares a line with a neighbour's keeps this far from it.
+constexpr int kTextGap = 4;
+
+// A built-in picture, ":/encoder/<name>.png", drawn for the screen's device pixel ratio
+// ("<name>@2x.png" on a 2× screen); one missing from the build shows as a plain area of the
+// place's size.
 QPixmap picture(QStringView name, QSize size) {
-    QPixmap pixmap(u":/encoder/"_s + name + u".png"_s);
+    QPixmap pixmap =
+        pixmapForRatio(u":/encoder/"_s + name + u".png"_s, qGuiApp->devicePixelRatio());
     if (pixmap.isNull()) {
         pixmap = QPixmap(size);
         pixmap.fill(QColor(0x2a, 0x30, 0x3a));
@@ -74,12 +81,25 @@ QPixmap picture(QStringView name, QSize size) {
     return pixmap;
 }
 
-QLabel* addText(QWidget& window, const QString& text, QRect rect, const QString& style) {
-    auto* label = new QLabel(text, &window);
+// Arial 8.25 points, the window's design font; the font is set on the label rather than in
+// its style sheet, so fitting a text can set it smaller.
+QFont textFont(QFont::Weight weight = QFont::Normal) {
+    QFont font(u"Arial"_s);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel* addText(QWidget& window, const QString& text, QRect rect, const QString& colour,
+                const QFont& font = textFont()) {
+    auto* label = new QLabel(&window);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(rect);
     label->setAttribute(Qt::WA_TranslucentBackground);
-    label->setStyleSheet(u"background: transparent; font-family: Arial, sans-serif; "_s + style);
+    label->setStyleSheet(u"background: transparent; color: "_s + colour + u';');
+    label->setFont(font);
+    setFittedText(*label, text);
     return label;
 }
 
@@ -137,7 +157,7 @@ Form1::Form1(EncoderServices services)
     applyTaskbarMinimizeBit(*this);
     Image5->setEnabled(true);
     setAcceptDrops(true);
-    txtmsg->setText(u"Please browse for image/MP3 file(s)"_s);
+    setFittedText(*txtmsg, u"Please browse for image/MP3 file(s)"_s);
     Timer2->start();
 }
 
@@ -148,26 +168,27 @@ void Form1::buildControls() {
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
 
-    Label3 = addText(*this, kCaption,
-                     QRect(twipsToPixels(kTitlePlace.x(), kTitlePlace.y(), kDesignScale), QSize()),
-                     u"color: #a0a4aa;"_s);
-    QFont titleFont(u"Arial"_s);
-    titleFont.setPointSizeF(8.25);
-    Label3->setFont(titleFont);
+    // The title sizes itself to its text, which keeps to the room before the minimise button.
+    const QPoint titlePlace = twipsToPixels(kTitlePlace.x(), kTitlePlace.y(), kDesignScale);
+    const int titleRoom = pixels(kMinimiseRect).left() - kTextGap - titlePlace.x();
+    Label3 = addText(*this, QString(), QRect(titlePlace, QSize(titleRoom, 0)), u"#a0a4aa"_s);
+    Label3->resize(titleRoom, Label3->fontMetrics().height());
+    setFittedText(*Label3, kCaption);
     Label3->adjustSize();
-    Label1 =
-        addText(*this, u"JPG, PNG, BMP Image File"_s, pixels(kPictureTextRect), u"color: white;"_s);
-    Label2 = addText(*this, u"MP3 Audio File(s)"_s, pixels(kSoundTextRect), u"color: white;"_s);
+    Label1 = addText(*this, u"JPG, PNG, BMP Image File"_s, pixels(kPictureTextRect), u"white"_s);
+    Label2 = addText(*this, QString(), pixels(kSoundTextRect), u"white"_s);
     txtimage = addPathBox(*this, pixels(kPictureBoxRect));
     txtsound = addPathBox(*this, pixels(kSoundBoxRect));
-    Label6 = addText(*this, u"Set Output Folder"_s, pixels(kOutputTextRect),
-                     u"color: white; font-size: 8pt; font-weight: bold;"_s);
+    Label6 = addText(*this, QString(), pixels(kOutputTextRect), u"white"_s, textFont(QFont::Bold));
     Label6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setFittedText(*Label6, u"Set Output Folder"_s);
     Label6->setCursor(Qt::PointingHandCursor);
-    Label4 = addText(*this, QString(), pixels(kHomeRect), QString());
+    // The MP3 text's place runs on under the output-folder text: it keeps to the part before.
+    setFittedText(*Label2, u"MP3 Audio File(s)"_s, Label6->x() - kTextGap - Label2->x());
+    Label4 = addText(*this, QString(), pixels(kHomeRect), u"transparent"_s);
     Label4->setCursor(Qt::PointingHandCursor);
-    txtmsg = addText(*this, QString(), pixels(kStatusRect), u"color: white;"_s);
-    Label5 = addText(*this, QString(), pixels(kProgressTextRect), u"color: white;"_s);
+    txtmsg = addText(*this, QString(), pixels(kStatusRect), u"white"_s);
+    Label5 = addText(*this, QString(), pixels(kProgressTextRect), u"white"_s);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setGeometry(pixels(kBarRect));
     ProgressBar1->setRange(0, 100);
@@ -359,13 +380,13 @@ void Form1::cmdstart_Click() {
 
 void Form1::progressStep(int index, int last) {
     if (index + 1 > last) {
-        Label5->setText(u" "_s);
+        setFittedText(*Label5, u" "_s);
         Timer2->stop();
     } else if (last == 1) {
         Timer2->start();
     } else {
         Timer2->stop();
-        Label5->setText(progressText(index + 1, last));
+        setFittedText(*Label5, progressText(index + 1, last));
         ProgressBar1->setMaximum(100);
         ProgressBar1->setValue((index + 1) * 100 / last);
     }
@@ -379,7 +400,7 @@ void Form1::showToolRunning() {
 void Form1::showToolFinished() {
     ProgressBar1->hide();
     txtmsg->show();
-    txtmsg->setText(u"MP3 to FLV Conversion Complete!"_s);
+    setFittedText(*txtmsg, u"MP3 to FLV Conversion Complete!"_s);
 }
 
 void Form1::Cancel() {

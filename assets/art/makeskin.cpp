@@ -1,8 +1,10 @@
 // Renders a skin's frame and button pictures from the SVG templates beside this file, with
 // the colours of one palette, at the sizes and places the main window is laid out for.
 //
-//   lyravo-makeskin render ART_FOLDER PALETTE SKIN_FOLDER
-//       writes the eight frame pictures (JPEG) and the 27 button pictures (24-bit BMP)
+//   lyravo-makeskin render ART_FOLDER PALETTE SKIN_FOLDER [SCALE...]
+//       writes the eight frame pictures (JPEG) and the 27 button pictures (24-bit BMP), and
+//       for each SCALE the same drawn for that many device pixels per pixel, named with
+//       "@<SCALE>x" before the extension ("close@2x.bmp")
 //   lyravo-makeskin preview PNG SKIN_FOLDER...
 //       a design preview: each skin assembled into a window of the default size, with
 //       magnified corners and buttons (not used by the build)
@@ -27,6 +29,7 @@
 #include <QSvgRenderer>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -160,7 +163,9 @@ std::optional<QString> readText(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-std::optional<QImage> renderSvg(const QByteArray& svg, const QString& what, QImage canvas) {
+// Draws the SVG over the canvas from its top-left corner, `scale` device pixels per pixel.
+std::optional<QImage> renderSvg(const QByteArray& svg, const QString& what, QImage canvas,
+                                double scale) {
     QSvgRenderer renderer(svg);
     if (!renderer.isValid()) {
         fail(what + u": not a valid SVG picture"_s);
@@ -168,8 +173,16 @@ std::optional<QImage> renderSvg(const QByteArray& svg, const QString& what, QIma
     }
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(QPointF(0, 0), renderer.defaultSize()));
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(renderer.defaultSize()) * scale));
     return canvas;
+}
+
+// A rectangle of the 1× window at `scale`: the corner rounded, the size rounded up, so a
+// fractional scale keeps the whole of the last pixel.
+QRect scaled(const QRect& rect, double scale) {
+    return QRect(qRound(rect.x() * scale), qRound(rect.y() * scale),
+                 static_cast<int>(std::ceil(rect.width() * scale - 1e-6)),
+                 static_cast<int>(std::ceil(rect.height() * scale - 1e-6)));
 }
 
 struct Picture {
@@ -177,7 +190,8 @@ struct Picture {
     QImage image;
 };
 
-std::optional<QList<Picture>> renderSkin(const QString& artFolder, const QString& palettePath) {
+std::optional<QList<Picture>> renderSkin(const QString& artFolder, const QString& palettePath,
+                                         double scale) {
     const auto palette = readPalette(palettePath);
     const auto frameText = readText(artFolder + u"/frame.svg"_s);
     const auto buttonText = readText(artFolder + u"/button.svg"_s);
@@ -194,15 +208,16 @@ std::optional<QList<Picture>> renderSkin(const QString& artFolder, const QString
         fail(u"frame.svg: the window drawn is too small to cut the pieces from"_s);
         return std::nullopt;
     }
-    QImage blank(window, QImage::Format_ARGB32_Premultiplied);
+    QImage blank(scaled(QRect(QPoint(0, 0), window), scale).size(),
+                 QImage::Format_ARGB32_Premultiplied);
     blank.fill(Qt::transparent);
-    const auto frame = renderSvg(*frameSvg, u"frame.svg"_s, blank);
+    const auto frame = renderSvg(*frameSvg, u"frame.svg"_s, blank, scale);
     if (!frame)
         return std::nullopt;
 
     QList<Picture> pictures;
     for (const Piece& piece : pieces())
-        pictures.append({piece.file, frame->copy(piece.place(window))});
+        pictures.append({piece.file, frame->copy(scaled(piece.place(window), scale))});
 
     // Buttons are opaque pictures: each is drawn over the frame it covers in the window.
     for (const Button& button : buttons()) {
@@ -229,7 +244,7 @@ std::optional<QList<Picture>> renderSkin(const QString& artFolder, const QString
             const auto svg = fillTemplate(*buttonText, lookup, u"button.svg ("_s + file + u')');
             if (!svg)
                 return std::nullopt;
-            const auto image = renderSvg(*svg, file, frame->copy(place));
+            const auto image = renderSvg(*svg, file, frame->copy(scaled(place, scale)), scale);
             if (!image)
                 return std::nullopt;
             pictures.append({file, *image});
@@ -238,25 +253,49 @@ std::optional<QList<Picture>> renderSkin(const QString& artFolder, const QString
     return pictures;
 }
 
-int render(const QString& artFolder, const QString& palettePath, const QString& skinFolder) {
+bool write(const QString& path, const Picture& picture) {
+    const QImage opaque = picture.image.convertToFormat(QImage::Format_RGB32);
+    const bool jpeg = picture.file.endsWith(u".jpg"_s);
+    if (!opaque.save(path, jpeg ? "JPG" : "BMP", jpeg ? 92 : -1)) {
+        fail(u"cannot write "_s + path);
+        return false;
+    }
+    return true;
+}
+
+// "close.bmp" at scale "2": "close@2x.bmp".
+QString scaledFile(const QString& file, const QString& scale) {
+    if (scale.isEmpty())
+        return file;
+    const qsizetype dot = file.lastIndexOf(u'.');
+    return file.left(dot) + u'@' + scale + u'x' + file.mid(dot);
+}
+
+int render(const QString& artFolder, const QString& palettePath, const QString& skinFolder,
+           const QStringList& scales) {
     // Everything is drawn before anything is written: a fault in a template or palette
     // leaves the old pictures as they were.
-    const auto pictures = renderSkin(artFolder, palettePath);
-    if (!pictures)
-        return 1;
+    QList<std::pair<QString, QList<Picture>>> sets; // scale name ("" for 1×), pictures
+    for (const QString& scaleName : QStringList{QString()} + scales) {
+        bool ok = true;
+        const double scale = scaleName.isEmpty() ? 1.0 : scaleName.toDouble(&ok);
+        if (!ok || scale < 1.0 || scale > 4.0) {
+            fail(scaleName + u" is no scale from 1 to 4"_s);
+            return 2;
+        }
+        auto pictures = renderSkin(artFolder, palettePath, scale);
+        if (!pictures)
+            return 1;
+        sets.append({scaleName, std::move(*pictures)});
+    }
     if (!QDir().mkpath(skinFolder)) {
         fail(u"cannot make "_s + skinFolder);
         return 1;
     }
-    for (const Picture& picture : *pictures) {
-        const QString path = skinFolder + u'/' + picture.file;
-        const QImage opaque = picture.image.convertToFormat(QImage::Format_RGB32);
-        const bool jpeg = picture.file.endsWith(u".jpg"_s);
-        if (!opaque.save(path, jpeg ? "JPG" : "BMP", jpeg ? 92 : -1)) {
-            fail(u"cannot write "_s + path);
-            return 1;
-        }
-    }
+    for (const auto& [scaleName, pictures] : sets)
+        for (const Picture& picture : pictures)
+            if (!write(skinFolder + u'/' + scaledFile(picture.file, scaleName), picture))
+                return 1;
     return 0;
 }
 
@@ -358,10 +397,10 @@ int main(int argc, char* argv[]) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    if (args.size() == 4 && args[0] == u"render") {
+    if (args.size() >= 4 && args[0] == u"render") {
         // Rendering draws no text, so it needs no window system.
         QCoreApplication app(argc, argv);
-        return render(args[1], args[2], args[3]);
+        return render(args[1], args[2], args[3], args.mid(4));
     }
     if (args.size() >= 3 && args[0] == u"preview") {
         // The preview writes the caption text, which needs fonts; it never shows a window.
@@ -369,7 +408,7 @@ int main(int argc, char* argv[]) {
         QGuiApplication app(argc, argv);
         return preview(args[1], args.mid(2));
     }
-    std::fprintf(stderr, "usage: lyravo-makeskin render ART_FOLDER PALETTE SKIN_FOLDER\n"
+    std::fprintf(stderr, "usage: lyravo-makeskin render ART_FOLDER PALETTE SKIN_FOLDER [SCALE...]\n"
                          "       lyravo-makeskin preview PNG SKIN_FOLDER...\n");
     return 2;
 }

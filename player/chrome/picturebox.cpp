@@ -1,7 +1,9 @@
 #include "player/chrome/picturebox.h"
 
-#include <QImageReader>
+#include "common/scaledpicture.h"
+
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 
 namespace lyravo {
@@ -14,15 +16,36 @@ PictureBox::PictureBox(Fit fit, QWidget* parent)
 }
 
 bool PictureBox::loadPicture(const QString& path) {
-    QImageReader reader(path);
-    const QImage image = reader.read();
+    const QImage image = readPictureForRatio(path, devicePixelRatioF());
     if (image.isNull())
         return false;
     setPixmap(QPixmap::fromImage(image));
     pictureFile_ = path;
+    // A corner takes its picture's size in logical pixels, whichever scale it was drawn for.
     if (fit_ == Fit::OwnSize)
-        resize(image.size());
+        resize(image.deviceIndependentSize().toSize());
     return true;
+}
+
+void PictureBox::setTextCovered(bool covered) {
+    if (covered == textCovered_)
+        return;
+    textCovered_ = covered;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    const QPixmap shown = pixmap();
+    if (shown.isNull()) {
+        if (!textCovered_)
+            QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRectF target = fit_ == Fit::Stretch
+                              ? QRectF(rect())
+                              : QRectF(QPointF(0, 0), shown.deviceIndependentSize());
+    drawPicture(painter, target, shown);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

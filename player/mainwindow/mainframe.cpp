@@ -6,6 +6,7 @@
 
 #include "common/programfolder.h"
 #include "common/scriptquote.h"
+#include "common/textfit.h"
 #include "common/windowshape.h"
 #include "platform/browser.h"
 #include "platform/page.h"
@@ -72,6 +73,7 @@ void MainFrame::create() {
     // The transport buttons lie over the title text from the start; the mini player's
     // closing hides them.
     createButtons();
+    coverTitleText();
     connectFramePieces();
     connectButtons();
 }
@@ -90,16 +92,27 @@ void MainFrame::createPieces() {
 }
 
 void MainFrame::createTitleText() {
-    Label1->setText(QStringLiteral("Lyravo Player"));
-    Label1->setAccessibleName(Label1->text());
+    const QString title = QStringLiteral("Lyravo Player");
+    Label1->setAccessibleName(title);
     Label1->setAccessibleDescription(QStringLiteral("Window title"));
     Label1->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192); background: transparent;"));
-    // Small and narrow, so the caption fits its 62-pixel box.
+    // Small and narrow, so the caption fits its 62-pixel box; smaller still where the
+    // desktop's font is wider.
     QFont caption = Label1->font();
     caption.setPixelSize(10);
     caption.setStretch(QFont::Condensed);
     Label1->setFont(caption);
     placeTwips(*Label1, frame::kTitleText);
+    setFittedText(*Label1, title);
+}
+
+// The title reads whole or not at all: never in pieces between the transport buttons.
+void MainFrame::coverTitleText() {
+    bool covered = false;
+    for (const PictureBox* button : {Picture6, Picture7, Picture8, Picture9})
+        covered =
+            covered || (!button->isHidden() && button->geometry().intersects(Label1->geometry()));
+    Label1->setTextCovered(covered);
 }
 
 // A minimised window is laid out when it is restored.
@@ -155,12 +168,14 @@ void MainFrame::showMiniPlayerButtons(bool backAndForward) {
     moveLeft(Picture9, frame::kForwardLeft);
     Picture6->setVisible(backAndForward);
     Picture9->setVisible(backAndForward);
+    coverTitleText();
 }
 
 void MainFrame::showTitleText() {
     Label1->show();
     for (PictureBox* button : {Picture6, Picture7, Picture8, Picture9})
         button->hide();
+    coverTitleText();
 }
 
 void MainFrame::placeTwips(QWidget& control, const QRect& twips) {

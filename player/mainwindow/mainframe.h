@@ -75,6 +75,7 @@ public:
 private:
     void createPieces();
     void createTitleText();
+    void coverTitleText();
     void createButtons();
     void connectButtons();
     void connectFramePieces();

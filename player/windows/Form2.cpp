@@ -1,5 +1,6 @@
 #include "player/windows/Form2.h"
 
+#include "common/textfit.h"
 #include "common/twips.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
@@ -30,9 +31,10 @@ const QString kOn = QStringLiteral("on");
 const QString kOff = QStringLiteral("off");
 
 QLabel* addCaption(QWidget& window, const QString& text, QRect rect) {
-    auto* label = new QLabel(text, &window);
+    auto* label = new QLabel(&window);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(rect);
+    setFittedText(*label, text);
     return label;
 }
 

@@ -4,6 +4,7 @@
 #include "common/installsettings.h"
 #include "common/programfolder.h"
 #include "common/scriptquote.h"
+#include "common/textfit.h"
 #include "common/twips.h"
 #include "common/windowdrag.h"
 #include "platform/page.h"
@@ -55,6 +56,9 @@ Form5::Form5(Forms& forms)
         addSilverText(*this, QStringLiteral("Username:"), twipsToScreenPixels(kUserCaptionRect));
     Label3 =
         addSilverText(*this, QStringLiteral("Password:"), twipsToScreenPixels(kPassCaptionRect));
+    // The captions' places run on under the boxes: their text keeps to the top.
+    for (QLabel* caption : {Label2, Label3})
+        caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Text1->setGeometry(twipsToScreenPixels(kUserRect));
     Text3->setGeometry(twipsToScreenPixels(kPasswordRect));
     Text3->setEchoMode(QLineEdit::Password);
@@ -66,6 +70,7 @@ Form5::Form5(Forms& forms)
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    setFittedText(*Label1, Label1->text());
     Text2->setGeometry(twipsToScreenPixels(kHiddenRect));
     Text2->hide();
     Text1->setAccessibleName(QStringLiteral("Username"));

@@ -1,6 +1,7 @@
 #include "player/windows/Form8.h"
 
 #include "common/taskbar.h"
+#include "common/textfit.h"
 #include "common/twips.h"
 #include "common/windowshape.h"
 #include "player/forms.h"
@@ -60,7 +61,7 @@ Form8::Form8(Forms& forms)
 }
 
 void Form8::showMessage(const QString& text) {
-    Label1->setText(text);
+    setFittedText(*Label1, text);
     show();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/accessiblebutton.h"
 #include "common/programnames.h"
+#include "common/scaledpicture.h"
 #include "common/taskbar.h"
 #include "common/twips.h"
 #include "common/urlcode.h"
@@ -73,14 +74,19 @@ void setUpFramelessCompanion(QWidget& window, const QString& caption, QSize clie
 }
 
 QPixmap companionPicture(QStringView name, QSize size) {
-    QPixmap picture(u":/companions/" + name + u".png");
+    // The picture drawn for the screen's device pixel ratio ("<name>@2x.png" on a 2× screen).
+    QPixmap picture =
+        pixmapForRatio(u":/companions/" + name + u".png", qGuiApp->devicePixelRatio());
     if (picture.isNull()) {
         picture = QPixmap(size);
         picture.fill(QColor(0x1c, 0x21, 0x2b));
     }
     // Drawn for 15 twips per pixel; another density scales it.
-    if (picture.size() != size)
-        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (picture.deviceIndependentSize().toSize() != size) {
+        const qreal ratio = picture.devicePixelRatio();
+        picture = picture.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        picture.setDevicePixelRatio(ratio);
+    }
     return picture;
 }
 

@@ -1,6 +1,7 @@
 #include "player/windows/pictures.h"
 
 #include "common/taskbar.h"
+#include "common/textfit.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -35,8 +36,14 @@ void setUpMessageLabel(QLabel& label) {
     // Messages come from the page and from links: shown as text, never as markup.
     label.setTextFormat(Qt::PlainText);
     label.setAlignment(Qt::AlignCenter);
-    label.setStyleSheet(
-        QStringLiteral("color: white; font-family: Arial, sans-serif; font-weight: bold;"));
+    label.setStyleSheet(QStringLiteral("color: white;"));
+    // The font is the label's own, not its style sheet's, so a long text can be set smaller.
+    QFont font = label.font();
+    font.setFamily(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    label.setFont(font);
+    setFittedText(label, label.text());
 }
 
 void centreOnWorkArea(QWidget& window) {
@@ -101,7 +108,10 @@ QIcon programIcon() {
 }
 
 QPixmap closePicture(QSize size) {
-    QPixmap picture(size);
+    // Drawn for the screen's density, so the cross stays sharp on a high-density screen.
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(QColor(0x23, 0x2a, 0x36));
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);

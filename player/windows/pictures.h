@@ -33,7 +33,8 @@ void setUpLoadingWindow(QWidget& window);
 // Centres the window on the primary screen's work area (the screen less its panels).
 void centreOnWorkArea(QWidget& window);
 
-// The message line of the cards and the toast: white Arial bold, centred, on the picture.
+// The message line of the cards and the toast: white Arial bold, centred, on the picture,
+// its text fitted to the label's box (set the box first; later texts through setFittedText).
 void setUpMessageLabel(QLabel& label);
 
 // Built-in artwork of the splash and loading windows, drawn rather than shipped.
