@@ -12,12 +12,16 @@
 #include "player/mainwindow/frmMain.h"
 #include "player/mainwindow/mainframe.h"
 #include "player/startup/frmSplashscreen.h"
+#include "player/windows/Cache.h"
+#include "player/windows/Console.h"
 #include "player/windows/Dialog.h"
+#include "player/windows/Form10.h"
 #include "player/windows/Form2.h"
 #include "player/windows/Form4.h"
 #include "player/windows/Form5.h"
 #include "player/windows/Form6.h"
 #include "player/windows/Form8.h"
+#include "player/windows/Form9.h"
 #include "player/windows/companions.h"
 #include "tests/support/e2esession.h"
 #include "tests/support/referenceserver.h"
@@ -391,6 +395,22 @@ void TestSkinScreens::windowTextsFitTheirPlaces_data() {
     QTest::newRow("error card") << WindowOf([](Forms& forms) -> QWidget* {
         forms.dialog().show();
         return &forms.dialog();
+    });
+    QTest::newRow("cache") << WindowOf([](Forms& forms) -> QWidget* {
+        forms.cache().show();
+        return &forms.cache();
+    });
+    QTest::newRow("favourites") << WindowOf([](Forms& forms) -> QWidget* {
+        forms.form10().show();
+        return &forms.form10();
+    });
+    QTest::newRow("search") << WindowOf([](Forms& forms) -> QWidget* {
+        forms.form9().show();
+        return &forms.form9();
+    });
+    QTest::newRow("console") << WindowOf([](Forms& forms) -> QWidget* {
+        forms.console().show();
+        return &forms.console();
     });
 }
 
