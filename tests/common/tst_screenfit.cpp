@@ -32,6 +32,8 @@ private Q_SLOTS:
     void scaledFileNames();
     void picksThePictureForTheRatio_data();
     void picksThePictureForTheRatio();
+    void shippedPicturesComeAtEveryScale_data();
+    void shippedPicturesComeAtEveryScale();
     void textIsSetSmallerBeforeItIsElided_data();
     void textIsSetSmallerBeforeItIsElided();
     void labelKeepsItsDesignFontForEachText();
@@ -99,6 +101,30 @@ void TestScreenFit::picksThePictureForTheRatio() {
     const QColor expected =
         shownScale == 1.0 ? QColor(Qt::red) : QColor::fromHsv(int(shownScale * 100), 255, 255);
     QCOMPARE(shown.pixelColor(0, 0).rgb(), expected.rgb());
+}
+
+void TestScreenFit::shippedPicturesComeAtEveryScale_data() {
+    QTest::addColumn<QString>("picture"); // the 1× file
+    const QString skins = QStringLiteral(LYRAVO_STAGED_PROGRAM_DIR) + u"/skins/"_s;
+    for (const QString& skin : {u"default"_s, u"blue"_s})
+        for (const QString& file : {u"close.bmp"_s, u"playhi.bmp"_s, u"frametopleft.jpg"_s,
+                                    u"framemiddlebottom.jpg"_s, u"frameright.jpg"_s})
+            QTest::newRow(qPrintable(skin + u'/' + file)) << skins + skin + u'/' + file;
+    for (const QString& name : {u"chatbackground"_s, u"close"_s})
+        QTest::newRow(qPrintable(u"companions/"_s + name)) << u":/companions/"_s + name + u".png"_s;
+}
+
+// The build renders the same scales the windows ask for, each the size of its 1× picture at
+// that scale, so none is passed over as another picture.
+void TestScreenFit::shippedPicturesComeAtEveryScale() {
+    QFETCH(QString, picture);
+    const QImage base(picture);
+    QVERIFY(!base.isNull());
+    for (const double scale : kPictureScales) {
+        const QImage shown = readPictureForRatio(picture, scale);
+        QCOMPARE(shown.devicePixelRatio(), scale);
+        QCOMPARE(shown.deviceIndependentSize().toSize(), base.size());
+    }
 }
 
 void TestScreenFit::textIsSetSmallerBeforeItIsElided_data() {
