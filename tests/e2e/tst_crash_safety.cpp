@@ -111,6 +111,20 @@ QString reloadedPageScript(const QString& round) {
            u"sendCommand('exit');"_s.arg(round);
 }
 
+// The player of the process has initialised its page: its mailbox marker says it takes links.
+bool hasInitialisedPage(qint64 processId) {
+    LocalMailbox markers(qEnvironmentVariable("XDG_RUNTIME_DIR") + u"/lyravo"_s);
+    const QList<PartnerWindow> windows = markers.partnerWindows();
+    return std::any_of(windows.begin(), windows.end(), [processId](const PartnerWindow& w) {
+        return w.processId == processId && w.ready;
+    });
+}
+
+// The page's scripts are there to be called (the reloaded page loads them after its document).
+bool hasPageScripts(Page& page) {
+    return test::evaluate(page, u"typeof sendCommand"_s) == u"function";
+}
+
 int runPlayer(int argc, char* argv[]) {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -131,15 +145,19 @@ int runPlayer(int argc, char* argv[]) {
     int batch = 0;
     bool busy = false;
     QTimer poll;
+    // Not the main window's visibility: the first link may already have sent the player to the
+    // taskbar, as a link from outside does.
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (busy || !forms.isLoaded(u"frmMain") || !forms.main().isVisible())
+        if (busy || !forms.isLoaded(u"frmMain") ||
+            !hasInitialisedPage(QCoreApplication::applicationPid()))
             return;
         busy = true;
         Page& page = forms.main().page();
-        if (batch == 0) {
+        const bool scripts = hasPageScripts(page);
+        if (scripts && batch == 0) {
             page.runScript(firstPageScript(round, skinUrl));
             batch = 1;
-        } else if (test::evaluate(page, u"window.crashBatch||0"_s) == u"0") {
+        } else if (scripts && test::evaluate(page, u"window.crashBatch||0"_s) == u"0") {
             page.runScript(reloadedPageScript(round));
             poll.stop();
         }
@@ -302,6 +320,7 @@ private:
     QStringList faultsAfter(int number, const Round& round);
     void snapshot();
     QProcessEnvironment playerEnvironment(int number) const;
+    QString playerOutputTail() const;
     bool playerReady(qint64 processId);
 
     test::TestProgramFolder folder_;
@@ -366,17 +385,27 @@ QProcessEnvironment TestCrashSafety::playerEnvironment(int number) const {
     if (::geteuid() == 0) // the web engine's sandbox refuses to run as root
         env.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
     env.insert(u"LYRAVO_CRASH_ROUND"_s, QString::number(number));
+    // The host's own account of each command and link, for a round that goes wrong.
+    env.insert(u"QT_LOGGING_RULES"_s, u"lyravo.*.debug=true"_s);
     env.insert(u"LYRAVO_CRASH_SKIN_URL"_s, server_->base() + u"/skins/"_s + skinName_ + u".zip");
     env.insert(u"LYRAVO_CRASH_SAVE_AS"_s, folder_.file(kSaved));
     return env;
 }
 
-bool TestCrashSafety::playerReady(qint64 processId) {
-    LocalMailbox markers(qEnvironmentVariable("XDG_RUNTIME_DIR") + u"/lyravo"_s);
-    const QList<PartnerWindow> windows = markers.partnerWindows();
-    return std::any_of(windows.begin(), windows.end(), [processId](const PartnerWindow& w) {
-        return w.processId == processId && w.ready;
+// The last lines the player wrote, enough to see which command or link it was on; the
+// offscreen platform's notes on what it cannot do are left out.
+QString TestCrashSafety::playerOutputTail() const {
+    QStringList lines =
+        QString::fromUtf8(fileContent(scratch_.filePath(u"player.out"_s)).value_or(QByteArray()))
+            .split(u'\n');
+    lines.removeIf([](const QString& line) {
+        return line.isEmpty() || line.startsWith(u"This plugin does not support"_s);
     });
+    return lines.mid(std::max<qsizetype>(0, lines.size() - 80)).join(u'\n');
+}
+
+bool TestCrashSafety::playerReady(qint64 processId) {
+    return hasInitialisedPage(processId);
 }
 
 void TestCrashSafety::snapshot() {
@@ -507,6 +536,8 @@ void TestCrashSafety::filesSurviveKills() {
     // the range of the kills.
     int number = 0;
     const Round first = runRound(number, std::nullopt, false);
+    if (!first.started || !first.exited)
+        qWarning("the player's output:\n%s", qPrintable(playerOutputTail()));
     QVERIFY2(first.started, "the player's page did not come up");
     QVERIFY2(first.exited, "the player did not end by its page's exit");
     QStringList faults = faultsAfter(number, first);
