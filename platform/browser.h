@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
+
+#include "platform/page.h"
 
 class QWidget;
 
 namespace lyravo {
-
-class Page;
 
 // A hosted browser: navigation with extra request headers and the events the host
 // reacts to. The host never cancels a navigation, so before-navigation is a plain event.
@@ -30,6 +31,14 @@ public:
     virtual QString httpCacheUrl() const = 0;
     virtual void clearHttpCache() = 0;
 
+    // Watches the form fields `fields` in the documents of `origin` (their `location.origin`)
+    // that this browser shows from its next document on, and raises lookNow when such a document
+    // gives one of them a value that is not empty: set by script, as attribute or by the user.
+    // A new call replaces the last. The signal says nothing but "look now": any document may
+    // raise it, and a field written in a way the watch cannot see raises nothing, so the host's
+    // own read decides what the page asked for.
+    virtual void watchFields(const QList<FieldName>& fields, const QString& origin) = 0;
+
 Q_SIGNALS:
     void beforeNavigate(const QString& url);
     void documentComplete(const QString& url);
@@ -37,6 +46,8 @@ Q_SIGNALS:
     void titleChange(const QString& title);
     // A load has ended, whether it brought a document, failed or was stopped.
     void downloadComplete();
+    // A document may have written a watched field (watchFields).
+    void lookNow();
 };
 
 } // namespace lyravo

@@ -2,6 +2,10 @@
 
 #include "platform/curlrequest.h"
 
+#include <QObject>
+#include <QPromise>
+#include <QThread>
+
 #include <algorithm>
 #include <memory>
 
@@ -52,6 +56,22 @@ std::optional<HttpResponse> CurlHttp::get(const QString& url) {
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
     return response;
+}
+
+QFuture<std::optional<HttpResponse>> CurlHttp::getInBackground(const QString& url) {
+    // libcurl's global set-up is not safe to race with another thread's first request.
+    initialiseCurl();
+    auto promise = std::make_shared<QPromise<std::optional<HttpResponse>>>();
+    promise->start();
+    QFuture<std::optional<HttpResponse>> answer = promise->future();
+    QThread* worker = QThread::create([limits = limits_, url, promise] {
+        CurlHttp http(limits);
+        promise->addResult(http.get(url));
+        promise->finish();
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+    return answer;
 }
 
 } // namespace lyravo

@@ -25,6 +25,8 @@ class CurlHttp final : public Http {
 public:
     explicit CurlHttp(HttpLimits limits = {});
     std::optional<HttpResponse> get(const QString& url) override;
+    // On a thread of its own, so the window thread goes on (the web engine starts meanwhile).
+    QFuture<std::optional<HttpResponse>> getInBackground(const QString& url) override;
 
 private:
     HttpLimits limits_;

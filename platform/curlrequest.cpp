@@ -3,11 +3,6 @@
 namespace lyravo {
 namespace {
 
-void initialiseCurlOnce() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    Q_UNUSED(initialised);
-}
-
 struct UrlDeleter {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
@@ -27,12 +22,17 @@ bool isPlainHttp(const QByteArray& address) {
 
 } // namespace
 
+void initialiseCurl() {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(initialised);
+}
+
 const char* redirectProtocolsFor(const QByteArray& address) {
     return isPlainHttp(address) ? "http,https" : "https";
 }
 
 CurlHandle newGetRequest(const QByteArray& address, std::chrono::milliseconds connectTimeout) {
-    initialiseCurlOnce();
+    initialiseCurl();
     CurlHandle curl(curl_easy_init());
     if (!curl)
         return curl;

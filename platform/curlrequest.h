@@ -17,6 +17,10 @@ struct CurlDeleter {
 };
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 
+// libcurl's global set-up, once per process; newGetRequest does it too, but a caller about to
+// start requests on other threads does it first on its own.
+void initialiseCurl();
+
 // The protocols a GET of `address` may be redirected to: an https start stays on https, since
 // its content and address would otherwise travel in the clear; a plain http start may go up to
 // https. libcurl applies the set to every hop, so no chain from https ever reaches http. An

@@ -7,14 +7,18 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QNetworkCookie>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -32,6 +36,7 @@ public:
 
 Q_SIGNALS:
     void navigationRequested(const QUrl& url);
+    void lookNow();
 
 protected:
     // The host follows the top document; frames inside the page come and go on their own.
@@ -40,11 +45,17 @@ protected:
             Q_EMIT navigationRequested(url);
         return true;
     }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
-                                  const QString&) override {}
+    // The one line the host listens to is the watch's "look now", from whichever document.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                  const QString&) override {
+        if (message == kLookNowMessage)
+            Q_EMIT lookNow();
+    }
 };
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcPage, "lyravo.page", QtWarningMsg)
 
 // Chromium's code for a load that was given up because another navigation replaced it.
 constexpr int kLoadAborted = -3;
@@ -69,12 +80,46 @@ QString fieldExpression(const QString& form, const QString& field) {
            u"];var e=f&&f.elements?f.elements[" + scriptString(field) + u"]:null;";
 }
 
+// The name of the watching script in a page's script collection.
+constexpr QStringView kWatchScriptName = u"lyravo-field-watch";
+
+// Field reads of all hosted pages now waiting for their answers, nested in one another.
+int readsWaiting = 0;
+// How often a held look asks again whether the reads are done.
+constexpr std::chrono::milliseconds kHeldLookRetry{2};
+
 QString fieldValueExpression(const QString& form, const QString& field) {
     return fieldExpression(form, field) +
            u"return e&&e.value!==undefined&&e.value!==null?String(e.value):'';})()";
 }
 
 } // namespace
+
+// Runs before the document's own script, in its world, so that every way a script can give the
+// field a value passes through it: the value setter of the element's prototype, the attribute
+// (a mutation), the user's input. What it uses later (the console, microtasks) is taken before
+// the document can replace it. Writes of one task say "look now" once, and only while the
+// field holds something: emptying it, as the host does when a command is taken, says nothing.
+QString fieldWatchScript(const QList<FieldName>& fields, const QString& origin) {
+    QStringList names;
+    for (const FieldName& name : fields)
+        names.append(u'[' + scriptString(name.form) + u',' + scriptString(name.field) + u']');
+    return u"(function(){if(location.origin!==" + scriptString(origin) + u")return;var W=[" +
+           names.join(u',') + u"],T=" + scriptString(kLookNowMessage.toString()) +
+           u",say=console.log.bind(console),later=queueMicrotask.bind(window),queued=false;"
+           u"function own(e){return W.some(function(w){var f=document.forms[w[0]];"
+           u"return !!f&&!!f.elements&&f.elements[w[1]]===e;});}"
+           u"function look(e){if(queued||!own(e))return;queued=true;later(function(){"
+           u"queued=false;if(own(e)&&e.value!=='')say(T);});}"
+           u"[HTMLInputElement,HTMLTextAreaElement,HTMLSelectElement].forEach(function(C){"
+           u"var d=Object.getOwnPropertyDescriptor(C.prototype,'value');if(!d||!d.set)return;"
+           u"Object.defineProperty(C.prototype,'value',{configurable:true,enumerable:d.enumerable,"
+           u"get:d.get,set:function(v){d.set.call(this,v);look(this);}});});"
+           u"new MutationObserver(function(r){for(var i=0;i<r.length;i++)look(r[i].target);})"
+           u".observe(document,{subtree:true,attributes:true,attributeFilter:['value']});"
+           u"['input','change'].forEach(function(t){document.addEventListener(t,"
+           u"function(ev){look(ev.target);},true);});})();";
+}
 
 WebEnginePage::WebEnginePage(HostedPage& page)
     : page_(page) {}
@@ -108,7 +153,11 @@ QVariant WebEnginePage::evaluate(const QString& expression) {
     });
     if (!*answer) {
         QTimer::singleShot(kReadTimeout, &loop, &QEventLoop::quit);
+        const QScopedValueRollback waitingRead(readsWaiting, readsWaiting + 1);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!*answer)
+            qCWarning(lcPage) << "no answer from the page within" << kReadTimeout.count()
+                              << "ms:" << expression.left(120);
     }
     return answer->value_or(QVariant());
 }
@@ -160,7 +209,8 @@ WebEngineBrowser::WebEngineBrowser(std::chrono::milliseconds loadTimeout)
     : view_(new QWebEngineView)
     , page_(new HostedPage(&sharedProfile(), this))
     , pageOps_(*page_)
-    , loadTimer_(new QTimer(this)) {
+    , loadTimer_(new QTimer(this))
+    , lookTimer_(new QTimer(this)) {
     view_->setPage(page_);
     loadTimer_->setSingleShot(true);
     loadTimer_->setInterval(loadTimeout);
@@ -171,6 +221,14 @@ WebEngineBrowser::WebEngineBrowser(std::chrono::milliseconds loadTimeout)
         page_, &HostedPage::navigationRequested, this,
         [this](const QUrl& url) { Q_EMIT beforeNavigate(url.toString()); }, Qt::QueuedConnection);
     connect(page_, &QWebEnginePage::titleChanged, this, &Browser::titleChange);
+    // Queued for the same reason: the host reads the page's fields as it looks.
+    // The look is passed on from a timer, never from the engine's call or a posted event: a read
+    // waiting inside the handling of a posted event was never answered (the engine's own tasks
+    // reach the window thread as posted events too).
+    lookTimer_->setSingleShot(true);
+    lookTimer_->setInterval(0);
+    connect(lookTimer_, &QTimer::timeout, this, &WebEngineBrowser::passLookOn);
+    connect(page_, &HostedPage::lookNow, lookTimer_, qOverload<>(&QTimer::start));
     watchLoading();
 }
 
@@ -220,6 +278,31 @@ void WebEngineBrowser::navigate(const QString& url, const QString& headers) {
 
 QString WebEngineBrowser::locationUrl() const {
     return page_->url().toString();
+}
+
+// The host answers a look with a read of the page, and reads do not nest well: the look waits
+// until no other read is waiting.
+void WebEngineBrowser::passLookOn() {
+    qCDebug(lcPage) << "look now; reads waiting:" << readsWaiting;
+    if (readsWaiting == 0)
+        Q_EMIT lookNow();
+    else
+        lookTimer_->start(kHeldLookRetry);
+}
+
+// The script goes into this page's collection alone: the other hosted browsers watch nothing,
+// and frames inside the document are left out.
+void WebEngineBrowser::watchFields(const QList<FieldName>& fields, const QString& origin) {
+    QWebEngineScriptCollection& scripts = page_->scripts();
+    for (const QWebEngineScript& old : scripts.find(kWatchScriptName.toString()))
+        scripts.remove(old);
+    QWebEngineScript watch;
+    watch.setName(kWatchScriptName.toString());
+    watch.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    watch.setWorldId(QWebEngineScript::MainWorld);
+    watch.setRunsOnSubFrames(false);
+    watch.setSourceCode(fieldWatchScript(fields, origin));
+    scripts.insert(watch);
 }
 
 QWidget* WebEngineBrowser::view() {

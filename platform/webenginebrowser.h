@@ -4,6 +4,7 @@
 #include "platform/page.h"
 
 #include <QPointer>
+#include <QStringView>
 #include <QVariant>
 
 #include <chrono>
@@ -15,6 +16,12 @@ class QWebEngineView;
 namespace lyravo {
 
 class HostedPage;
+
+// The console line by which a watching script says "look now" (WebEngineBrowser::watchFields).
+inline constexpr QStringView kLookNowMessage = u"lyravo:look-now";
+// The watching script for the form fields `fields`, run at the creation of every main-world
+// document and doing nothing in one whose `location.origin` is not `origin`.
+QString fieldWatchScript(const QList<FieldName>& fields, const QString& origin);
 
 // Page operations on a Qt WebEngine page. Script runs through runJavaScript, which keeps
 // the order of calls; a field read waits for its answer in a local event loop, bounded so
@@ -62,17 +69,21 @@ public:
     QWidget* view() override;
     QString httpCacheUrl() const override;
     void clearHttpCache() override;
+    void watchFields(const QList<FieldName>& fields, const QString& origin) override;
 
     // The profile, its HTTP cache emptied first when a clearing was asked for.
     static QWebEngineProfile& sharedProfile();
 
 private:
     void watchLoading();
+    // Raises lookNow, or holds it while a field read waits for its answer.
+    void passLookOn();
 
     QPointer<QWebEngineView> view_;
     HostedPage* page_;
     WebEnginePage pageOps_;
     QTimer* loadTimer_;
+    QTimer* lookTimer_; // raises lookNow, after a look or while it is held
 };
 
 // Clearing the engine's HTTP cache at the program's next start: a marker beside the cache

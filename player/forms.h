@@ -6,6 +6,8 @@
 #include <QStringView>
 #include <QWidget>
 
+#include "player/startup/countrylookup.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -57,6 +59,8 @@ public:
     QString sLock = QStringLiteral("false");
     // The program's command line: its arguments after the program's name, joined by blanks.
     QString commandLine;
+    // The start's country lookup, begun before the main window where the start allows.
+    CountryLookup countryLookup;
     // Ends the process at once with the exit code, running nothing of the unload (the player
     // ends so for an update). Tests put a recorder in its place.
     std::function<void(int)> endProcess = [](int code) { std::_Exit(code); };

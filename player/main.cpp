@@ -1,3 +1,4 @@
+#include "common/installsettings.h"
 #include "common/platformchoice.h"
 #include "common/programfolder.h"
 #include "common/programnames.h"
@@ -42,6 +43,12 @@ int main(int argc, char* argv[]) {
     lyravo::RealPlatform platform(lyravo::programs::kPlayerTitle.toString());
     lyravo::Forms forms(platform.services());
     forms.commandLine = QApplication::arguments().mid(1).join(u' ');
+    // The country lookup goes out first and runs while the rest starts, the web engine
+    // included; an installation the player refuses asks nothing (its start says why).
+    if (const lyravo::InstallSettings install =
+            lyravo::readInstallSettings(lyravo::programFolder());
+        !install.refused())
+        forms.countryLookup.start(platform.services().http, install.webSite);
     // Media keys and the desktop's media controls; nothing when the session has no bus.
     lyravo::MprisMediaControls mediaControls(lyravo::MprisMediaControls::sessionBus(),
                                              lyravo::programs::kPlayer.toString());

@@ -35,12 +35,73 @@ const Command* findCommand(QStringView word) {
 }
 
 CommandChannel::CommandChannel(frmMain& main)
-    : main_(main) {}
+    : main_(main) {
+    Browser& browser = main_.WebBrowser1();
+    connections_ = {
+        QObject::connect(&browser, &Browser::lookNow, &main_, [this] { lookNow(); }),
+        QObject::connect(&browser, &Browser::beforeNavigate, &main_, [this] { readFast(); }),
+        QObject::connect(&browser, &Browser::documentComplete, &main_, [this] { readFast(); }),
+    };
+}
+
+CommandChannel::~CommandChannel() {
+    for (const QMetaObject::Connection& connection : connections_)
+        QObject::disconnect(connection);
+}
+
+void CommandChannel::watchPage() {
+    // The phrase field too: a phrase read only by the slow safety read would wait seconds.
+    main_.WebBrowser1().watchFields({{kPhraseForm, kPhrase}, {kPlayerForm, kCommand}},
+                                    urlOrigin(main_.installSettings().playerServer));
+}
 
 void CommandChannel::tick() {
     if (ticking_)
         return;
-    const QScopedValueRollback guard(ticking_, true);
+    {
+        const QScopedValueRollback guard(ticking_, true);
+        tickOnce();
+    }
+    // Only a running channel takes the look that came meanwhile: a handler that closed the
+    // player or saw the page go leaves it stopped.
+    while (lookAgain_ && main_.Timer1->isActive()) {
+        lookAgain_ = false;
+        const QScopedValueRollback guard(ticking_, true);
+        tickOnce();
+    }
+    lookAgain_ = false;
+}
+
+// A stopped Timer1 is a closed channel (no document of the player server yet, a navigation
+// under way, the player closing), except while a tick's handler holds it.
+void CommandChannel::lookNow() {
+    if (ticking_) {
+        lookAgain_ = true;
+        readSlowly();
+        return;
+    }
+    if (!main_.Timer1->isActive())
+        return;
+    readSlowly();
+    tick();
+}
+
+// The shown document's watch works: Timer1 becomes the slow safety read.
+void CommandChannel::readSlowly() {
+    QTimer& timer = *main_.Timer1;
+    if (timer.intervalAsDuration() == kSafetyReadInterval ||
+        !showsDocumentBelow(main_.WebBrowser1(), main_.installSettings().playerServer))
+        return;
+    fastInterval_ = timer.intervalAsDuration();
+    timer.setInterval(kSafetyReadInterval);
+}
+
+void CommandChannel::readFast() {
+    if (fastInterval_.count() > 0 && main_.Timer1->intervalAsDuration() != fastInterval_)
+        main_.Timer1->setInterval(fastInterval_);
+}
+
+void CommandChannel::tickOnce() {
     // Both fields in one round trip to the page: the phrase is looked at first.
     const QStringList values = readOwnFields({{kPhraseForm, kPhrase}, {kPlayerForm, kCommand}});
     // The timer stops while a read waits when the page is being left or the player closes.
@@ -78,6 +139,7 @@ bool CommandChannel::handlePhrase(const QString& tags) {
 // The handler frame: with the timer stopped, no tick runs while the handler waits in a
 // dialog; "detect" is emptied to tell the page that its command has been taken.
 void CommandChannel::run(const Command& command) {
+    qCDebug(lcBridge) << "command taken:" << command.word;
     main_.Timer1->stop();
     const quint64 navigations = main_.navigationCount();
     const QString argument = command.argument == CommandArgument::Transmit
@@ -104,8 +166,11 @@ QStringList CommandChannel::readOwnFields(const QList<FieldName>& fields) {
 }
 
 void CommandChannel::restartAfter(quint64 navigationsBefore) {
-    if (!main_.isUnloaded() && main_.navigationCount() == navigationsBefore)
+    if (!main_.isUnloaded() && main_.navigationCount() == navigationsBefore) {
         main_.Timer1->start();
+        return;
+    }
+    qCDebug(lcBridge) << "channel left closed: the player closed or a navigation began";
 }
 
 } // namespace lyravo

@@ -102,9 +102,19 @@ bool frmMain::load() {
     // From here on a failing step is skipped and the start goes on.
     checkSkin();
     navigatestring = skinFolderId(skinFolder(programFolder(), playerskin));
-    playercountry = lookupCountry(platform_.http, install_.webSite);
-    navigateToStart();
+    commands_->watchPage();
+    // The lookup runs while the web engine starts (begun by the program's start already); the
+    // start page is asked for once both are there, so the country request still comes first.
+    forms_.countryLookup.whenAnswered(platform_.http, install_.webSite, this,
+                                      [this](const QString& country) { answerCountry(country); });
     return true;
+}
+
+void frmMain::answerCountry(const QString& country) {
+    if (unloaded_)
+        return;
+    playercountry = country;
+    navigateToStart();
 }
 
 // Servers and update key from a file that others could have written are not trusted: the

@@ -59,6 +59,8 @@ public:
     QString startUrl() const;
     QString startHeader() const;
     void navigateToStart();
+    // The start's country lookup has answered: the start page is asked for with it.
+    void answerCountry(const QString& country);
     // Hands the page the skin folder at `skinPath` and loads the start page again with it.
     void reloadWithSkin(const QString& skinPath);
 

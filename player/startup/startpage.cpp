@@ -23,8 +23,11 @@ QString startHeader(const QString& clientToken) {
     return u"User-agent: Lyravo Player " + programs::kPlayerVersion + u' ' + clientToken + u' ';
 }
 
-QString lookupCountry(Http& http, const QString& webSite) {
-    const std::optional<HttpResponse> answer = http.get(webSite + u"/country.php");
+QString countryLookupUrl(const QString& webSite) {
+    return webSite + u"/country.php";
+}
+
+QString countryFromAnswer(const std::optional<HttpResponse>& answer) {
     if (!answer || answer->status != 200) {
         qCInfo(lcStartup) << "country lookup answered" << (answer ? answer->status : 0)
                           << "- starting with" << QStringView(kFallbackCountry);

@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace lyravo {
+
+struct HttpResponse;
 
 class Http;
 
@@ -23,8 +27,10 @@ QString skinFolderId(const QString& skinFolderPath);
 QString startUrl(const QString& playerServer, const StartQuery& query);
 // "User-agent: Lyravo Player " + version + " " + token + " ", sent with every start navigation.
 QString startHeader(const QString& clientToken);
-// GET webSite + "/country.php": the whole body, unchanged, when the status is 200;
-// "US" for any other status or when no answer arrives.
-QString lookupCountry(Http& http, const QString& webSite);
+// The address of the country lookup: webSite + "/country.php".
+QString countryLookupUrl(const QString& webSite);
+// The country in its answer: the whole body, unchanged, when the status is 200; "US" for any
+// other status or when no answer arrived.
+QString countryFromAnswer(const std::optional<HttpResponse>& answer);
 
 } // namespace lyravo

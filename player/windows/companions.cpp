@@ -4,6 +4,7 @@
 #include "common/programnames.h"
 #include "common/scaledpicture.h"
 #include "common/taskbar.h"
+#include "common/textfit.h"
 #include "common/twips.h"
 #include "common/urlcode.h"
 #include "common/windowdrag.h"
@@ -103,12 +104,17 @@ ClickableLabel* addCompanionPicture(QWidget& window, QStringView name, QRect rec
 }
 
 QLabel* addSilverText(QWidget& window, const QString& text, QRect rect) {
-    auto* label = new QLabel(text, &window);
+    auto* label = new QLabel(&window);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(rect);
     label->setAttribute(Qt::WA_TranslucentBackground);
-    label->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192); background: transparent; "
-                                        "font-family: Arial, sans-serif;"));
+    label->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192); background: transparent;"));
+    // The font is the label's own, not its style sheet's, so that the text can be set smaller.
+    QFont font = label->font();
+    font.setFamily(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    label->setFont(font);
+    setFittedText(*label, text);
     return label;
 }
 
@@ -126,6 +132,7 @@ LoadingCover::LoadingCover(QWidget& window, QRect rect, QRect textRect, int poin
     QFont font(QStringLiteral("Arial"), pointSize, QFont::Bold);
     Label1->setFont(font);
     Label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    setFittedText(*Label1, Label1->text());
     raise();
 }
 
@@ -167,12 +174,69 @@ CompanionPoll::CompanionPoll(QTimer& timer, Browser& browser, Shell& shell, Sear
     : timer_(timer)
     , browser_(browser)
     , shell_(shell)
-    , search_(std::move(search)) {}
+    , search_(std::move(search)) {
+    connections_ = {
+        QObject::connect(&browser, &Browser::lookNow, &timer, [this] { lookNow(); }),
+        QObject::connect(&browser, &Browser::beforeNavigate, &timer, [this] { readFast(); }),
+        QObject::connect(&browser, &Browser::documentComplete, &timer, [this] { readFast(); }),
+    };
+}
+
+CompanionPoll::~CompanionPoll() {
+    for (const QMetaObject::Connection& connection : connections_)
+        QObject::disconnect(connection);
+}
+
+void CompanionPoll::setBase(const QString& base) {
+    using namespace pagefields;
+    base_ = base;
+    browser_.watchFields({{kPlayerForm, kCommand}}, urlOrigin(base));
+}
 
 void CompanionPoll::tick() {
     if (ticking_ || closed_)
         return;
-    const QScopedValueRollback guard(ticking_, true);
+    {
+        const QScopedValueRollback guard(ticking_, true);
+        tickOnce();
+    }
+    while (lookAgain_ && !closed_ && timer_.isActive()) {
+        lookAgain_ = false;
+        const QScopedValueRollback guard(ticking_, true);
+        tickOnce();
+    }
+    lookAgain_ = false;
+}
+
+void CompanionPoll::lookNow() {
+    if (closed_)
+        return;
+    if (ticking_) {
+        lookAgain_ = true;
+        readSlowly();
+        return;
+    }
+    if (!timer_.isActive())
+        return;
+    readSlowly();
+    tick();
+}
+
+// The shown document's watch works: the timer becomes the slow safety read.
+void CompanionPoll::readSlowly() {
+    if (timer_.intervalAsDuration() == kSafetyReadInterval || !showsDocumentBelow(browser_, base_))
+        return;
+    fastInterval_ = timer_.intervalAsDuration();
+    timer_.setInterval(kSafetyReadInterval);
+}
+
+// A new document reads at the fast pace again until it says "look now" itself.
+void CompanionPoll::readFast() {
+    if (fastInterval_.count() > 0 && timer_.intervalAsDuration() != fastInterval_)
+        timer_.setInterval(fastInterval_);
+}
+
+void CompanionPoll::tickOnce() {
     const CompanionRequest request = readCompanionRequest(browser_, base_);
     // The window may have been closed while the page was asked.
     if (closed_ || !timer_.isActive())

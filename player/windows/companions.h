@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QFrame>
+#include <QList>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringView>
 
+#include <chrono>
 #include <functional>
 
 class QLabel;
@@ -70,30 +73,51 @@ CompanionRequest readCompanionRequest(Browser& browser, const QString& base);
 // Tells the page its request has been taken.
 void clearCompanionRequest(Page& page);
 
-// The poll of a companion page, one tick of the window's timer: the request is read only
-// from a document below the base (readCompanionRequest), and "search" or "url" (compared
-// exactly) is carried out with the timer stopped, then the request is cleared and the timer
-// started again. Any other word is left for the page. A tick never runs inside another.
+// The poll of a companion page, one tick: the request is read only from a document below the
+// base (readCompanionRequest), and "search" or "url" (compared exactly) is carried out with the
+// timer stopped, then the request is cleared and the timer started again. Any other word is
+// left for the page. A tick never runs inside another.
+//
+// A tick runs at once when the browser says "look now" (its watch of "detect" in the base's
+// documents), and on each timeout of the window's timer. The timer keeps its own pace until the
+// shown document has said "look now" once, and reads every kSafetyReadInterval from then on: no
+// longer the page's only way to the host, it serves a page whose writes the watch cannot see.
 class CompanionPoll {
 public:
     // What the window does with a search term.
     using SearchAction = std::function<void(const QString& term)>;
+    static constexpr std::chrono::milliseconds kSafetyReadInterval{3000};
 
     CompanionPoll(QTimer& timer, Browser& browser, Shell& shell, SearchAction search);
+    ~CompanionPoll();
+    CompanionPoll(const CompanionPoll&) = delete;
+    CompanionPoll& operator=(const CompanionPoll&) = delete;
 
-    void setBase(const QString& base) { base_ = base; }
+    // The window's own site; its documents' "detect" is watched from the next document on.
+    void setBase(const QString& base);
     void tick();
+    // One tick at once, or one more after the tick that runs (a search included). A stopped
+    // timer (no page yet, a closed window) takes no look.
+    void lookNow();
     // The window has closed: no tick does anything any more, one under way included.
     void close();
 
 private:
+    void tickOnce();
+    void readSlowly();
+    // A new document reads at the timer's own pace again until it says "look now" itself.
+    void readFast();
+
     QTimer& timer_;
     Browser& browser_;
     Shell& shell_;
     SearchAction search_;
     QString base_;         // the site whose pages may ask for searches and addresses
     bool ticking_ = false; // a tick waits for the page's answer
+    bool lookAgain_ = false;
     bool closed_ = false;
+    std::chrono::milliseconds fastInterval_{0}; // the timer's own pace, kept while it reads slowly
+    QList<QMetaObject::Connection> connections_;
 };
 
 // A message of a companion window: OK, no icon, the player's title.

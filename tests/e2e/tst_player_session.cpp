@@ -4,6 +4,7 @@
 
 #include "platform/page.h"
 #include "platform/realplatform.h"
+#include "player/bridge/commandchannel.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
 #include "player/startup/frmSplashscreen.h"
@@ -14,6 +15,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace lyravo;
@@ -67,6 +69,14 @@ void TestPlayerSession::runsAndKeepsItsPlaylist() {
         QTRY_COMPARE_WITH_TIMEOUT(main->playerhq, u"7"_s, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(page.readField(kPlayer, u"detect"_s), QString(), 5000);
 
+        // The page's write said "look now": the timer is only the slow safety read now, and a
+        // command the page's own script writes is taken long before that read could come.
+        QCOMPARE(main->Timer1->intervalAsDuration(), CommandChannel::kSafetyReadInterval);
+        page.runScript(u"document.forms.player.elements.transmit.value='8';"
+                       u"document.forms.player.elements.detect.value='sethq'"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(main->playerhq, u"8"_s, 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(page.readField(kPlayer, u"detect"_s), QString(), 1500);
+
         page.runScript(u"addPlaylistFile('Song', 'file%3A%2F%2F%2Fmusic%2Fa%2Emp3')"_s);
         QCOMPARE(page.readField(kPlayer, u"playlistdata"_s), kSong);
 
@@ -83,12 +93,12 @@ void TestPlayerSession::runsAndKeepsItsPlaylist() {
         QVERIFY(ended.wait(10000));
     }
     QVERIFY(session.stop());
-    QVERIFY(folder_.read(u"settings.lyv"_s).contains("\r\nhq=7\r\n"));
+    QVERIFY(folder_.read(u"settings.lyv"_s).contains("\r\nhq=8\r\n"));
     QCOMPARE(folder_.read(u"My Lyravo Playlists/playlist.lyv"_s), kSong.toUtf8() + "\r\n");
 
     frmMain* main = session.start();
     QVERIFY2(main, "the player page did not come up again");
-    QVERIFY(main->startUrl().contains(u"&hq=7&"_s));
+    QVERIFY(main->startUrl().contains(u"&hq=8&"_s));
     QCOMPARE(evaluate(main->page(), u"playlist.length"_s), u"1"_s);
     QCOMPARE(main->page().readField(kPlayer, u"playlistdata"_s), kSong);
     QVERIFY(session.stop());

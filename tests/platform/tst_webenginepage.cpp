@@ -47,6 +47,13 @@ void addNavigationRoutes(httplib::Server& server) {
         std::this_thread::sleep_for(std::chrono::seconds(3));
         res.set_content("<title>Late</title>", "text/html");
     });
+    server.Get("/fields", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<title>Fields</title><form name=\"player\">"
+                        "<input type=\"hidden\" name=\"detect\" value=\"\">"
+                        "<input type=\"hidden\" name=\"transmit\" value=\"\"></form>"
+                        "<form name=\"form1\"><input type=\"text\" name=\"tags\"></form>",
+                        "text/html");
+    });
     server.Get("/framed", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("<title>Framed</title><iframe src=\"/page\"></iframe>", "text/html");
     });
@@ -75,6 +82,8 @@ private Q_SLOTS:
     void reportsNavigationOutcomes();
     void followsOnlyTheTopDocument();
     void givesUpAPageThatNeverArrives();
+    void watchSaysLookNowForItsFieldOnly_data();
+    void watchSaysLookNowForItsFieldOnly();
 
 private:
     const test::TestProgramFolder& folder_;
@@ -249,6 +258,72 @@ void TestWebEnginePage::givesUpAPageThatNeverArrives() {
     QTest::qWait(3500); // the late answer changes nothing
     QCOMPARE(failed.count(), 1);
     QCOMPARE(complete.count(), 0);
+}
+
+// Every way the document's script gives "detect" a value says "look now"; emptying it (as the
+// host does), other fields and documents of another origin say nothing.
+void TestWebEnginePage::watchSaysLookNowForItsFieldOnly_data() {
+    QTest::addColumn<bool>("ownOrigin");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("looks");
+
+    const QString detect = u"document.forms.player.elements.detect"_s;
+    QTest::newRow("value set by script") << true << detect + u".value='sethq'"_s << true;
+    QTest::newRow("attribute set") << true << detect + u".setAttribute('value','sethq')"_s << true;
+    QTest::newRow("value through the prototype's setter")
+        << true
+        << u"Object.getOwnPropertyDescriptor(HTMLInputElement.prototype,'value').set.call("_s +
+               detect + u",'sethq')"_s
+        << true;
+    QTest::newRow("the second watched field")
+        << true << u"document.forms.form1.elements.tags.value='sethq'"_s << true;
+    QTest::newRow("emptied") << true << detect + u".value=''"_s << false;
+    QTest::newRow("another field")
+        << true << u"document.forms.player.elements.transmit.value='x'"_s << false;
+    QTest::newRow("document of another origin") << false << detect + u".value='sethq'"_s << false;
+}
+
+void TestWebEnginePage::watchSaysLookNowForItsFieldOnly() {
+    QFETCH(bool, ownOrigin);
+    QFETCH(QString, script);
+    QFETCH(bool, looks);
+    test::LoopbackServer server(addNavigationRoutes);
+    const QUrl address(server.url("/fields"));
+    const QString origin = u"http://127.0.0.1:%1"_s.arg(address.port());
+    WebEngineBrowser browser;
+    browser.watchFields({{u"form1"_s, u"tags"_s}, {u"player"_s, u"detect"_s}},
+                        ownOrigin ? origin : u"http://127.0.0.1:1"_s);
+    QSignalSpy complete(&browser, &Browser::documentComplete);
+    QSignalSpy look(&browser, &Browser::lookNow);
+    // The host reads the page as it looks: the signal comes once the engine's own call has
+    // returned, or the read would wait for an answer that cannot come.
+    // A look that comes while a read waits is held until it has its answer: the host's read
+    // started inside another one's wait went unanswered.
+    QStringList seen;
+    bool reading = false;
+    bool lookedDuringRead = false;
+    connect(&browser, &Browser::lookNow, &browser, [&] {
+        lookedDuringRead = lookedDuringRead || reading;
+        seen.append(browser.page()
+                        .readFields({{u"player"_s, u"detect"_s}, {u"form1"_s, u"tags"_s}})
+                        .join(QString()));
+    });
+    browser.navigate(address.toString(), QString());
+    QVERIFY(complete.wait(30000));
+    QCOMPARE(browser.page().readField(u"player"_s, u"detect"_s), QString());
+    QCOMPARE(look.count(), 0);
+
+    browser.page().runScript(script);
+    // A read runs after the script, in order; the line it sent is on its way by then.
+    reading = true;
+    browser.page().readField(u"player"_s, u"detect"_s);
+    reading = false;
+    if (looks)
+        QTRY_COMPARE_WITH_TIMEOUT(look.count(), 1, 10000);
+    QTest::qWait(300);
+    QCOMPARE(look.count(), looks ? 1 : 0);
+    QCOMPARE(seen, looks ? QStringList{u"sethq"_s} : QStringList());
+    QVERIFY(!lookedDuringRead);
 }
 
 int main(int argc, char* argv[]) {

@@ -52,6 +52,14 @@ private Q_SLOTS:
     void onlyThePlayersPageCommands();
     void navigationDuringDialogKeepsTheTimerStopped_data();
     void navigationDuringDialogKeepsTheTimerStopped();
+    void watchesTheCommandFieldOfThePlayerServer();
+    void lookNowTakesTheCommandAtOnce();
+    void lookNowDuringATickIsNotLost_data();
+    void lookNowDuringATickIsNotLost();
+    void lookNowOfAClosedChannelReadsNothing();
+    void safetyReadSlowsAfterTheFirstLook();
+    void foreignDocumentThatSaysLookNowCommandsNothing_data();
+    void foreignDocumentThatSaysLookNowCommandsNothing();
 };
 
 void TestCommandChannel::tableKeepsItsOrder() {
@@ -454,6 +462,129 @@ void TestCommandChannel::navigationDuringDialogKeepsTheTimerStopped() {
         Q_EMIT player.browser().documentComplete(foreign);
         QVERIFY(!player.main().Timer1->isActive());
     }
+}
+
+void TestCommandChannel::watchesTheCommandFieldOfThePlayerServer() {
+    PolledPlayer player;
+    QCOMPARE(player.browser().watched,
+             (QStringList{u"form1.tags"_s, kPlayer + u".detect"_s, u"http://127.0.0.1:8470"_s}));
+}
+
+// The page's write is taken in the signal's own call, without waiting for Timer1.
+void TestCommandChannel::lookNowTakesTheCommandAtOnce() {
+    PolledPlayer player;
+    player.page().fields.insert({kPlayer, u"transmit"_s}, u"high"_s);
+    player.page().fields.insert({kPlayer, u"detect"_s}, u"sethq"_s);
+    player.browser().raiseLookNow();
+    QCOMPARE(player.main().playerhq, u"high"_s);
+    QCOMPARE(player.detect(), QString());
+    QCOMPARE(player.page().fieldReads.count(u"player/detect"_s), 1);
+    QVERIFY(player.main().Timer1->isActive());
+}
+
+// A look that arrives while a tick runs (the page answering the emptied field at once, or
+// during a handler's dialog) runs one more tick after it, never one inside it.
+void TestCommandChannel::lookNowDuringATickIsNotLost_data() {
+    QTest::addColumn<bool>("duringDialog");
+    QTest::newRow("next command as the field is emptied") << false;
+    QTest::newRow("look during a dialog") << true;
+}
+
+void TestCommandChannel::lookNowDuringATickIsNotLost() {
+    QFETCH(bool, duringDialog);
+    PolledPlayer player;
+    QStringList readInDialog{u"not asked"_s};
+    player.platform.dialogs.whileOpen = [&] {
+        if (!duringDialog)
+            return;
+        const qsizetype before = player.page().fieldReads.size();
+        player.browser().raiseLookNow();
+        readInDialog = player.page().fieldReads.mid(before);
+    };
+    bool written = false;
+    player.page().onWrite = [&](const QString& form, const QString& field, const QString& text) {
+        if (form != kPlayer || field != u"detect"_s || !text.isEmpty() || written)
+            return;
+        written = true;
+        player.page().fields.insert({kPlayer, u"transmit"_s}, u"on"_s);
+        player.page().fields.insert({kPlayer, u"detect"_s}, u"setsync"_s);
+        if (!duringDialog)
+            player.browser().raiseLookNow();
+    };
+    player.page().fields.insert({kPlayer, u"detect"_s}, u"openfile"_s);
+    player.browser().raiseLookNow();
+    if (duringDialog)
+        QCOMPARE(readInDialog, QStringList()); // the handler holds the channel
+    QCOMPARE(player.main().playersync, u"on"_s);
+    QCOMPARE(player.detect(), QString());
+    QCOMPARE(player.page().fieldReads.count(u"player/detect"_s), 2);
+    QVERIFY(player.main().Timer1->isActive());
+}
+
+// Until the player server's document is complete, and while a navigation is under way, the
+// channel is closed: a look reads nothing.
+void TestCommandChannel::lookNowOfAClosedChannelReadsNothing() {
+    PolledPlayer player;
+    player.page().fields.insert({kPlayer, u"detect"_s}, u"sethq"_s);
+    Q_EMIT player.browser().beforeNavigate(u"http://127.0.0.1:8470/v2/next"_s);
+    player.page().fieldReads.clear();
+    player.browser().raiseLookNow();
+    QVERIFY(player.page().fieldReads.isEmpty());
+    QCOMPARE(player.detect(), u"sethq"_s);
+}
+
+// Timer1 reads slowly once the shown document has said "look now", and at its first pace
+// again from each new document on, until that one has said it too.
+void TestCommandChannel::safetyReadSlowsAfterTheFirstLook() {
+    PolledPlayer player;
+    QTimer& timer = *player.main().Timer1;
+    const auto fast = timer.intervalAsDuration();
+    QVERIFY(fast < CommandChannel::kSafetyReadInterval);
+    player.browser().raiseLookNow();
+    QCOMPARE(timer.intervalAsDuration(), CommandChannel::kSafetyReadInterval);
+    QVERIFY(timer.isActive());
+    player.completePage();
+    QCOMPARE(timer.intervalAsDuration(), fast);
+    QVERIFY(timer.isActive());
+    player.browser().raiseLookNow();
+    QCOMPARE(timer.intervalAsDuration(), CommandChannel::kSafetyReadInterval);
+    Q_EMIT player.browser().beforeNavigate(test::StartedPlayer::playerPage());
+    QCOMPARE(timer.intervalAsDuration(), fast);
+    QVERIFY(!timer.isActive());
+}
+
+// A foreign document may say "look now" as often as it likes: it is read nothing from, is
+// given nothing, and does not slow the safety read of the player's own documents.
+void TestCommandChannel::foreignDocumentThatSaysLookNowCommandsNothing_data() {
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("documentOrigin");
+    QTest::addColumn<bool>("slows");
+
+    QTest::newRow("foreign page shown")
+        << u"http://evil.example/"_s << u"http://127.0.0.1:8470"_s << false;
+    QTest::newRow("foreign document arrived after the look")
+        << test::StartedPlayer::playerPage() << u"http://evil.example"_s << true;
+}
+
+void TestCommandChannel::foreignDocumentThatSaysLookNowCommandsNothing() {
+    QFETCH(QString, location);
+    QFETCH(QString, documentOrigin);
+    QFETCH(bool, slows);
+    PolledPlayer player;
+    player.browser().location = location;
+    player.page().documentOrigin = documentOrigin;
+    player.page().fields.insert({kPlayer, u"transmit"_s}, u"http://example.org/"_s);
+    player.page().fields.insert({kPlayer, u"detect"_s}, u"url"_s);
+    player.page().fieldReads.clear();
+    for (int look = 0; look < 3; ++look)
+        player.browser().raiseLookNow();
+    QVERIFY(player.platform.shell.opened.isEmpty());
+    QVERIFY(player.page().fieldReads.isEmpty());
+    QCOMPARE(player.detect(), u"url"_s);
+    // The host cannot tell this document from its own before it asks; the read still answers
+    // nothing.
+    QCOMPARE(player.main().Timer1->intervalAsDuration() == CommandChannel::kSafetyReadInterval,
+             slows);
 }
 
 QTEST_MAIN(TestCommandChannel)

@@ -81,6 +81,12 @@ private Q_SLOTS:
     void navigationErrorClosesTheWindow_data();
     void navigationErrorClosesTheWindow();
     void closedWindowPollsNoMore();
+    void lookNowTakesARequestAtOnce_data();
+    void lookNowTakesARequestAtOnce();
+    void lookNowDuringATickIsNotLost_data();
+    void lookNowDuringATickIsNotLost();
+    void foreignLookNowAsksForNothing_data();
+    void foreignLookNowAsksForNothing();
     void companionsOpenBesideThePlayerAnew_data();
     void companionsOpenBesideThePlayerAnew();
     void shareButton_data();
@@ -422,6 +428,113 @@ void TestCompanions::closedWindowPollsNoMore() {
     QVERIFY(!chat->Timer1->isActive());
     QCOMPARE(browser.fakePage.fieldReads.size(), reads);
     QVERIFY(player.platform.shell.opened.isEmpty());
+}
+
+namespace {
+
+QStringList companionWindowRows() {
+    return {u"chat"_s, u"showcharts"_s};
+}
+
+QTimer& companionTimer(Player& player, const QString& command) {
+    return command == u"chat" ? *player.forms.chat().Timer1 : *player.forms.charts().Timer1;
+}
+
+} // namespace
+
+// Each window watches "detect" in its own site's documents; a look takes the request at
+// once, and the window's timer becomes a slow safety read until the next document.
+void TestCompanions::lookNowTakesARequestAtOnce_data() {
+    QTest::addColumn<QString>("command");
+    for (const QString& command : companionWindowRows())
+        QTest::newRow(command.toUtf8().constData()) << command;
+}
+
+void TestCompanions::lookNowTakesARequestAtOnce() {
+    QFETCH(QString, command);
+    Player player;
+    player.command(command);
+    test::FakeBrowser& browser = player.newestBrowser();
+    QCOMPARE(browser.watched, (QStringList{kPlayerForm + u".detect"_s, kBase}));
+    Q_EMIT browser.documentComplete(browser.location);
+    QTimer& timer = companionTimer(player, command);
+    const auto fast = timer.intervalAsDuration();
+
+    setRequest(browser.fakePage, u"url"_s, u"https://example.org/"_s);
+    browser.raiseLookNow();
+    QCOMPARE(player.platform.shell.opened, QStringList{u"https://example.org/"_s});
+    QCOMPARE(detect(browser.fakePage), QString());
+    QCOMPARE(timer.intervalAsDuration(), CompanionPoll::kSafetyReadInterval);
+    QVERIFY(timer.isActive());
+
+    Q_EMIT browser.documentComplete(browser.location);
+    QCOMPARE(timer.intervalAsDuration(), fast);
+    QVERIFY(timer.isActive());
+}
+
+// The page answers its emptied field with its next request and a look while the tick still
+// runs: that look runs one more tick after it.
+void TestCompanions::lookNowDuringATickIsNotLost_data() {
+    lookNowTakesARequestAtOnce_data();
+}
+
+void TestCompanions::lookNowDuringATickIsNotLost() {
+    QFETCH(QString, command);
+    Player player;
+    player.command(command);
+    test::FakeBrowser& browser = player.newestBrowser();
+    Q_EMIT browser.documentComplete(browser.location);
+    QStringList next{u"https://example.org/2"_s};
+    browser.fakePage.onWrite = [&](const QString& form, const QString& field, const QString& text) {
+        if (form != kPlayerForm || field != u"detect"_s || !text.isEmpty() || next.isEmpty())
+            return;
+        setRequest(browser.fakePage, u"url"_s, next.takeFirst());
+        browser.raiseLookNow();
+    };
+    setRequest(browser.fakePage, u"url"_s, u"https://example.org/1"_s);
+    browser.raiseLookNow();
+    QCOMPARE(player.platform.shell.opened,
+             (QStringList{u"https://example.org/1"_s, u"https://example.org/2"_s}));
+    QCOMPARE(detect(browser.fakePage), QString());
+    QVERIFY(companionTimer(player, command).isActive());
+}
+
+// A look from a page of another site, or from a foreign document that arrived after the
+// host's look at the address, reads nothing and carries out nothing.
+void TestCompanions::foreignLookNowAsksForNothing_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("documentOrigin");
+
+    for (const QString& command : companionWindowRows()) {
+        const QByteArray name = command.toUtf8();
+        QTest::addRow("%s, linked page", name.constData())
+            << command << u"http://evil.example/page.html"_s << kBase;
+        QTest::addRow("%s, foreign document after the look", name.constData())
+            << command << QString() << u"http://evil.example"_s;
+    }
+}
+
+void TestCompanions::foreignLookNowAsksForNothing() {
+    QFETCH(QString, command);
+    QFETCH(QString, location);
+    QFETCH(QString, documentOrigin);
+    Player player;
+    player.command(command);
+    test::FakeBrowser& browser = player.newestBrowser();
+    if (!location.isEmpty())
+        browser.location = location;
+    Q_EMIT browser.documentComplete(browser.location);
+    browser.fakePage.documentOrigin = documentOrigin;
+    setRequest(browser.fakePage, u"url"_s, u"https://example.org/"_s);
+    browser.fakePage.fieldReads.clear();
+
+    for (int look = 0; look < 3; ++look)
+        browser.raiseLookNow();
+
+    QVERIFY(browser.fakePage.fieldReads.isEmpty());
+    QVERIFY(player.platform.shell.opened.isEmpty());
+    QCOMPARE(detect(browser.fakePage), u"url"_s);
 }
 
 void TestCompanions::companionsOpenBesideThePlayerAnew_data() {

@@ -2,6 +2,7 @@
 #include "common/windowshape.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
+#include "player/startup/countrylookup.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/windows/Form4.h"
 #include "tests/support/testenvironment.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +26,25 @@ HttpResponse answer(int status, const QByteArray& body) {
     return {status, body};
 }
 
+// Answers each background GET only when the test says so, as a real network does later.
+class LateHttp final : public Http {
+public:
+    std::optional<HttpResponse> get(const QString&) override { return std::nullopt; }
+    QFuture<std::optional<HttpResponse>> getInBackground(const QString& url) override {
+        requests.append(url);
+        promise = std::make_unique<QPromise<std::optional<HttpResponse>>>();
+        promise->start();
+        return promise->future();
+    }
+    void answer(const std::optional<HttpResponse>& response) {
+        promise->addResult(response);
+        promise->finish();
+    }
+
+    QStringList requests;
+    std::unique_ptr<QPromise<std::optional<HttpResponse>>> promise;
+};
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -37,6 +58,9 @@ private Q_SLOTS:
     void splashDrivesTheStart();
     void splashClosePictureEndsTheProgram();
     void installFileOthersCanChangeStopsTheStart();
+    void countryLookupBegunEarlyIsAskedOnce_data();
+    void countryLookupBegunEarlyIsAskedOnce();
+    void countryLookupAnswersNobodyGone();
 };
 
 void TestStartup::buildsStartNavigation_data() {
@@ -230,6 +254,55 @@ void TestStartup::installFileOthersCanChangeStopsTheStart() {
     QCOMPARE(platform.registry.operations, QStringList());
     QTRY_COMPARE(ended.count(), 1);
     QVERIFY(forms.loadedWindows().isEmpty());
+}
+
+// The program's start begins the lookup; the main window asks for its answer later, or before
+// it has come. Either way it is asked for once, and its answer follows the country rule.
+void TestStartup::countryLookupBegunEarlyIsAskedOnce_data() {
+    QTest::addColumn<bool>("answeredBeforeAsked");
+    QTest::addColumn<std::optional<HttpResponse>>("response");
+    QTest::addColumn<QString>("country");
+
+    QTest::newRow("answered before the main window asks")
+        << true << std::optional(answer(200, "DE")) << u"DE"_s;
+    QTest::newRow("answered after it asks") << false << std::optional(answer(200, "DE")) << u"DE"_s;
+    QTest::newRow("no answer at all") << false << std::optional<HttpResponse>() << u"US"_s;
+    QTest::newRow("error status") << true << std::optional(answer(500, "DE")) << u"US"_s;
+}
+
+void TestStartup::countryLookupBegunEarlyIsAskedOnce() {
+    QFETCH(bool, answeredBeforeAsked);
+    QFETCH(std::optional<HttpResponse>, response);
+    QFETCH(QString, country);
+    LateHttp http;
+    CountryLookup lookup;
+    lookup.start(http, kBase);
+    lookup.start(http, kBase);
+    if (answeredBeforeAsked)
+        http.answer(response);
+    QObject window;
+    QStringList answered;
+    lookup.whenAnswered(http, kBase, &window, [&](const QString& c) { answered.append(c); });
+    if (!answeredBeforeAsked) {
+        QVERIFY(answered.isEmpty());
+        http.answer(response);
+        QTRY_COMPARE(answered.size(), 1);
+    }
+    QCOMPARE(answered, QStringList{country});
+    QCOMPARE(http.requests, QStringList{kCountryUrl});
+}
+
+void TestStartup::countryLookupAnswersNobodyGone() {
+    LateHttp http;
+    CountryLookup lookup;
+    QStringList answered;
+    {
+        QObject window;
+        lookup.whenAnswered(http, kBase, &window, [&](const QString& c) { answered.append(c); });
+    }
+    http.answer(answer(200, "DE"));
+    QTest::qWait(50);
+    QVERIFY(answered.isEmpty());
 }
 
 QTEST_MAIN(TestStartup)

@@ -4,6 +4,7 @@
 #include "tests/support/fakepage.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace lyravo::test {
 
@@ -22,12 +23,21 @@ public:
     QWidget* view() override { return nullptr; }
     QString httpCacheUrl() const override { return cacheUrl; }
     void clearHttpCache() override { ++cacheClears; }
+    void watchFields(const QList<FieldName>& fields, const QString& origin) override {
+        watched.clear();
+        for (const FieldName& name : fields)
+            watched.append(name.form + u'.' + name.field);
+        watched.append(origin);
+    }
+    // The page writes its watched field, as the real watch reports it.
+    void raiseLookNow() { Q_EMIT lookNow(); }
 
     QList<Navigation> navigations;
     QString location;
     FakePage fakePage;
     QString cacheUrl = QStringLiteral("file:///cache/QtWebEngine/lyravo");
     int cacheClears = 0;
+    QStringList watched; // "form.field" of each field, then the origin, of the last watchFields
 };
 
 } // namespace lyravo::test
