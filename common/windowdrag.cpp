@@ -9,9 +9,10 @@
 #include <QWindow>
 
 namespace lyravo {
-namespace {
 
 Q_LOGGING_CATEGORY(lcWindowDrag, "lyravo.windowdrag", QtWarningMsg)
+
+namespace {
 
 // Holds the window's minimum size while the window system resizes it, and gives the earlier
 // minimum back at the first sign that the resize is over: the pointer back on the window

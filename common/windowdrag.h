@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QList>
+#include <QLoggingCategory>
 #include <QSize>
 #include <Qt>
 
 class QWidget;
 
 namespace lyravo {
+
+// Where each drag went: to the window system or the manual drag (lyravo.windowdrag).
+Q_DECLARE_LOGGING_CATEGORY(lcWindowDrag)
 
 // Lets the user drag a frameless window by the given handles (its background picture and
 // its title text): a press on a handle, with any button, remembers where within the handle

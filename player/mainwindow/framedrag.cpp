@@ -52,7 +52,10 @@ void MainFrame::dragPress(QMouseEvent* event) {
         return;
     const QPoint pointer = pointerTwips(*event);
     const QRect window = main_.geometryTwips();
-    const DragGrab grab = grabFrame(pointer, window, resizeBandTwips());
+    const DragGrab grab =
+        grabFrame(placeInWindowTwips(*event) + window.topLeft(), window, resizeBandTwips());
+    qCDebug(lcWindowDrag) << "press at" << grab.offset << "twips in" << window.size()
+                          << (grab.resizes() ? "resizes" : "moves");
     if (grab.resizes()) {
         const QPoint placed = grabPointerPlacement(grab, pointer, window);
         QCursor::setPos(twipsToPixels(placed.x(), placed.y(), main_.twipsPerPixel()));
@@ -109,6 +112,15 @@ void MainFrame::dragRelease() {
 // The pointer's place on the screen.
 QPoint MainFrame::pointerTwips(const QMouseEvent& event) const {
     const QPoint pixels = event.globalPosition().toPoint();
+    const TwipsPerPixel& perPixel = main_.twipsPerPixel();
+    return {pixelsToTwips(pixels.x(), perPixel.x), pixelsToTwips(pixels.y(), perPixel.y)};
+}
+
+// The pointer's place in the window, from the window's own coordinates: on Wayland a window
+// does not know where it is on the screen, so the pointer's screen position and the window's
+// geometry do not match there.
+QPoint MainFrame::placeInWindowTwips(const QMouseEvent& event) const {
+    const QPoint pixels = main_.mapFromGlobal(event.globalPosition().toPoint());
     const TwipsPerPixel& perPixel = main_.twipsPerPixel();
     return {pixelsToTwips(pixels.x(), perPixel.x), pixelsToTwips(pixels.y(), perPixel.y)};
 }

@@ -90,6 +90,7 @@ private:
     void dragMoveWindow(QPoint pointer);
     void dragResize(QPoint pointer);
     QPoint pointerTwips(const QMouseEvent& event) const;
+    QPoint placeInWindowTwips(const QMouseEvent& event) const;
     QSize resizeBandTwips() const;
 
     frmMain& main_;

@@ -68,6 +68,28 @@ QRect playerOnScreen() {
     return found;
 }
 
+// Presses the left button at `from`, moves the pointer by `travel` in ten steps and lets go.
+bool dragPointer(QPoint from, QPoint travel) {
+    const auto moveTo = [](QPoint at) {
+        return runs(u"xdotool"_s,
+                    {u"mousemove"_s, QString::number(at.x()), QString::number(at.y())});
+    };
+    if (!moveTo(from))
+        return false;
+    QTest::qWait(300);
+    if (!runs(u"xdotool"_s, {u"mousedown"_s, u"1"_s}))
+        return false;
+    QTest::qWait(300);
+    for (int step = 1; step <= 10; ++step) {
+        if (!moveTo(from + travel * step / 10))
+            return false;
+        QTest::qWait(80);
+    }
+    const bool released = runs(u"xdotool"_s, {u"mouseup"_s, u"1"_s});
+    QTest::qWait(1000);
+    return released;
+}
+
 bool pageIsReady(const QString& runtime) {
     LocalMailbox markers(runtime + u"/lyravo"_s);
     const QList<PartnerWindow> players = markers.partnerWindows();
@@ -80,7 +102,7 @@ class TestPlayerWayland : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void runsNativelyAndMovesThroughTheCompositor();
+    void runsNativelyAndMovesAndResizesThroughTheCompositor();
 
 private:
     bool startWeston();
@@ -152,9 +174,9 @@ bool TestPlayerWayland::startPlayer(test::TestProgramFolder& folder,
     return player_.waitForStarted();
 }
 
-// The page comes up and initialises; a drag of the top strip is handed to the compositor,
-// which moves the window with the pointer.
-void TestPlayerWayland::runsNativelyAndMovesThroughTheCompositor() {
+// The page comes up and initialises; a drag of the right edge and one of the top strip are
+// handed to the compositor, which resizes and moves the window with the pointer.
+void TestPlayerWayland::runsNativelyAndMovesAndResizesThroughTheCompositor() {
     const auto cleanUp = qScopeGuard([this] {
         endProcess(player_);
         endProcess(weston_);
@@ -170,23 +192,25 @@ void TestPlayerWayland::runsNativelyAndMovesThroughTheCompositor() {
     QTRY_VERIFY_WITH_TIMEOUT(pageIsReady(runtime_.path()), kPageTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(playerOnScreen().width() > 400, 20000);
     QTest::qWait(1000); // the page settles
-    const QRect before = playerOnScreen();
+    const QRect start = playerOnScreen();
 
-    const QPoint grab(before.center().x(), before.top() + 6);
+    // The band along the right edge, taken by the top-right corner and dragged outwards: the
+    // compositor widens the window (it starts at its smallest size, so inwards it could not
+    // go), and neither its height nor its place change. How far it follows the pointer is the
+    // compositor's affair.
+    QVERIFY(dragPointer(QPoint(start.right() - 3, start.top() + 6), QPoint(60, 0)));
+    const QRect before = playerOnScreen();
+    QCOMPARE(player_.state(), QProcess::Running);
+    QVERIFY2(playerErrors_.contains("system resize started"), playerErrors_.constData());
+    QVERIFY2(before.width() >= start.width() + 20 && qAbs(before.height() - start.height()) <= 2 &&
+                 before.topLeft() == start.topLeft(),
+             qPrintable(u"%1x%2 became %3x%4"_s.arg(start.width())
+                            .arg(start.height())
+                            .arg(before.width())
+                            .arg(before.height())));
+
     const QPoint travel(120, 90);
-    const QString x = QString::number(grab.x()), y = QString::number(grab.y());
-    QVERIFY(runs(u"xdotool"_s, {u"mousemove"_s, x, y}));
-    QTest::qWait(300);
-    QVERIFY(runs(u"xdotool"_s, {u"mousedown"_s, u"1"_s}));
-    QTest::qWait(300);
-    for (int step = 1; step <= 10; ++step) {
-        const QPoint at = grab + travel * step / 10;
-        QVERIFY(
-            runs(u"xdotool"_s, {u"mousemove"_s, QString::number(at.x()), QString::number(at.y())}));
-        QTest::qWait(80);
-    }
-    QVERIFY(runs(u"xdotool"_s, {u"mouseup"_s, u"1"_s}));
-    QTest::qWait(1000);
+    QVERIFY(dragPointer(QPoint(before.center().x(), before.top() + 6), travel));
     const QRect after = playerOnScreen();
 
     QCOMPARE(player_.state(), QProcess::Running);
