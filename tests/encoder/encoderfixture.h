@@ -2,6 +2,9 @@
 
 #include "encoder/Form1.h"
 #include "encoder/encoding.h"
+#include "tests/support/fakedialogs.h"
+#include "tests/support/fakeprocesses.h"
+#include "tests/support/fakeshell.h"
 #include "tests/support/testenvironment.h"
 
 #include <QColor>
@@ -54,6 +57,20 @@ private:
         in.open(QIODevice::ReadOnly);
         return in.readAll();
     }
+};
+
+// The encoder's window in its folder, with fakes for the user's answers and the processes, as
+// the tests that look at the window itself need it.
+class EncoderWindow {
+public:
+    EncoderWindow()
+        : window({dialogs, shell, processes, [] {}}) {}
+
+    EncoderFolder folder;
+    FakeDialogs dialogs;
+    FakeShell shell;
+    FakeProcesses processes;
+    encoder::Form1 window;
 };
 
 // Colours compare within what a lossy video codec keeps.

@@ -4,9 +4,6 @@
 #include "encoder/Form1.h"
 #include "encoder/picturebutton.h"
 #include "tests/encoder/encoderfixture.h"
-#include "tests/support/fakedialogs.h"
-#include "tests/support/fakeprocesses.h"
-#include "tests/support/fakeshell.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -17,18 +14,6 @@ using namespace lyravo::encoder;
 using namespace lyravo::test;
 
 namespace {
-
-class EncoderWindow {
-public:
-    EncoderWindow()
-        : window({dialogs, shell, processes, [] {}}) {}
-
-    EncoderFolder folder;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    FakeProcesses processes;
-    Form1 window;
-};
 
 using ButtonOf = PictureButton* Form1::*;
 

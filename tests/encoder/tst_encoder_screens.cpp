@@ -7,9 +7,6 @@
 #include "encoder/Form1.h"
 #include "encoder/picturebutton.h"
 #include "tests/encoder/encoderfixture.h"
-#include "tests/support/fakedialogs.h"
-#include "tests/support/fakeprocesses.h"
-#include "tests/support/fakeshell.h"
 #include "tests/support/screenscales.h"
 
 #include <QApplication>
@@ -23,18 +20,6 @@ using namespace lyravo::encoder;
 using namespace lyravo::test;
 
 namespace {
-
-class EncoderWindow {
-public:
-    EncoderWindow()
-        : window({dialogs, shell, processes, [] {}}) {}
-
-    EncoderFolder folder;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    FakeProcesses processes;
-    Form1 window;
-};
 
 QString screensFolder() {
     const QString screens = QCoreApplication::applicationDirPath() + u"/screens"_s;

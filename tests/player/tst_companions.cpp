@@ -43,6 +43,18 @@ public:
     // The browser created last: the one of the window opened last.
     test::FakeBrowser& newestBrowser() { return platform.browser(platform.browserCount() - 1); }
     QStringList& mainScripts() { return page().scripts; }
+    // Opens the companion window of `command`, its page at `location` (the window's own start
+    // when empty) and a document of `documentOrigin` answering there.
+    test::FakeBrowser& openCompanionOn(const QString& command, const QString& location,
+                                       const QString& documentOrigin) {
+        this->command(command);
+        test::FakeBrowser& browser = newestBrowser();
+        if (!location.isEmpty())
+            browser.location = location;
+        Q_EMIT browser.documentComplete(browser.location);
+        browser.fakePage.documentOrigin = documentOrigin;
+        return browser;
+    }
 };
 
 void setRequest(test::FakePage& page, const QString& word, const QString& argument) {
@@ -312,12 +324,7 @@ void TestCompanions::companionsPollOnlyTheirOwnSite() {
     QFETCH(QString, documentOrigin);
     QFETCH(bool, taken);
     Player player;
-    player.command(command);
-    test::FakeBrowser& browser = player.newestBrowser();
-    if (!location.isEmpty())
-        browser.location = location;
-    Q_EMIT browser.documentComplete(browser.location);
-    browser.fakePage.documentOrigin = documentOrigin;
+    test::FakeBrowser& browser = player.openCompanionOn(command, location, documentOrigin);
     player.mainScripts().clear();
 
     setRequest(browser.fakePage, u"url"_s, u"https://example.org/"_s);
@@ -520,12 +527,7 @@ void TestCompanions::foreignLookNowAsksForNothing() {
     QFETCH(QString, location);
     QFETCH(QString, documentOrigin);
     Player player;
-    player.command(command);
-    test::FakeBrowser& browser = player.newestBrowser();
-    if (!location.isEmpty())
-        browser.location = location;
-    Q_EMIT browser.documentComplete(browser.location);
-    browser.fakePage.documentOrigin = documentOrigin;
+    test::FakeBrowser& browser = player.openCompanionOn(command, location, documentOrigin);
     setRequest(browser.fakePage, u"url"_s, u"https://example.org/"_s);
     browser.fakePage.fieldReads.clear();
 
