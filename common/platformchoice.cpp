@@ -1,5 +1,6 @@
 #include "common/platformchoice.h"
 
+#include <QGuiApplication>
 #include <QtGlobal>
 
 namespace lyravo {
@@ -29,6 +30,10 @@ void choosePlatform() {
     const QByteArray platform = chosenPlatform(environment);
     if (!platform.isEmpty() && platform != environment.qpaPlatform)
         qputenv("QT_QPA_PLATFORM", platform);
+}
+
+bool windowSystemPlacesWindows() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 } // namespace lyravo

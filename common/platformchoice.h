@@ -24,4 +24,8 @@ QByteArray chosenPlatform(const DisplayEnvironment& environment);
 // object exists.
 void choosePlatform();
 
+// The window system decides where windows go (Wayland): a window can neither be placed nor
+// wait off the screen. Asked of the running application.
+bool windowSystemPlacesWindows();
+
 } // namespace lyravo

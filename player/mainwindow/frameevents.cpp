@@ -53,7 +53,7 @@ void frmMain::Picture3_MouseUp() {
     modes_.leaveMiniPlayer();
     frame_.restoreNormalPicture(&MainFrame::Picture3);
     if (Form6* taskbar = forms_.open<Form6>())
-        taskbar->showMinimized();
+        taskbar->minimizePlayer();
 }
 
 void frmMain::Picture4_MouseUp() {

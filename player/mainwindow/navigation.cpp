@@ -88,7 +88,7 @@ void frmMain::titleChange(const QString& title) {
 // The taskbar caption shows the title; the others learn it from here.
 void frmMain::showTitle(const QString& title) {
     if (Form6* taskbar = forms_.open<Form6>())
-        taskbar->setWindowTitle(u"Lyravo - " + title);
+        taskbar->showCaption(u"Lyravo - " + title);
     if (title == shownTitle_)
         return;
     shownTitle_ = title;

@@ -74,7 +74,7 @@ void frmMain::documentComplete(const QString& url) {
     forms_.unload(forms_.find<frmSplashscreen>());
     forms_.unload(forms_.find<Form4>());
     if (Form6* taskbar = forms_.open<Form6>())
-        taskbar->show();
+        taskbar->showButton();
     show();
     p.runScript(scriptCall(u"checkFlash"));
     ForceFore(*this);

@@ -26,7 +26,7 @@ void run(frmMain& main, const QString& script) {
 // The player goes to the taskbar the way its minimise button sends it.
 void minimize(frmMain& main) {
     if (Form6* taskbar = main.forms().open<Form6>())
-        taskbar->showMinimized();
+        taskbar->minimizePlayer();
 }
 
 // The window comes back from the mini player to its normal size.
@@ -124,9 +124,8 @@ void carryOut(frmMain& main, const ProtocolAction& action) {
 
 // A player minimised through its taskbar window comes back with it, so the two agree.
 void bringToFront(frmMain& main) {
-    Form6* taskbar = main.forms().find<Form6>();
-    if (taskbar && taskbar->isMinimized())
-        taskbar->showNormal();
+    if (Form6* taskbar = main.forms().find<Form6>())
+        taskbar->restorePlayer();
     ForceFore(main);
 }
 

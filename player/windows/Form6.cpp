@@ -1,5 +1,6 @@
 #include "player/windows/Form6.h"
 
+#include "common/platformchoice.h"
 #include "common/twips.h"
 #include "player/forms.h"
 #include "player/mainwindow/frmMain.h"
@@ -25,6 +26,42 @@ Form6::Form6(Forms& forms)
     const TwipsPerPixel perPixel = twipsPerPixel(screen);
     move(pixels.width() + twipsToPixels(kOffScreenTwips, perPixel.x),
          pixels.height() + twipsToPixels(kOffScreenTwips, perPixel.y));
+}
+
+bool Form6::standsAside() const {
+    return windowSystemPlacesWindows();
+}
+
+void Form6::showButton() {
+    if (!standsAside())
+        show();
+}
+
+void Form6::minimizePlayer() {
+    if (!standsAside()) {
+        showMinimized();
+        return;
+    }
+    frmMain* main = forms_.find<frmMain>();
+    if (main && !isTrue(main->miniplayer))
+        main->showMinimized();
+}
+
+void Form6::restorePlayer() {
+    if (!standsAside()) {
+        if (isMinimized())
+            showNormal();
+        return;
+    }
+    frmMain* main = forms_.find<frmMain>();
+    if (main && main->isMinimized())
+        main->showNormal();
+}
+
+void Form6::showCaption(const QString& caption) {
+    setWindowTitle(caption);
+    if (frmMain* main = standsAside() ? forms_.find<frmMain>() : nullptr)
+        main->setWindowTitle(caption);
 }
 
 // In the mini player the main window keeps its own state.

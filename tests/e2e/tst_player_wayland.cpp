@@ -29,6 +29,9 @@ namespace {
 constexpr int kPageTimeoutMs = 90000;
 constexpr QRgb kBackground = 0xff204060; // weston's desktop, a plain colour
 const QSize kOutput(1024, 700);
+const QPoint kPointerRest(kOutput.width() - 1, kOutput.height() - 1);
+constexpr int kMinimizeFromRight = 65; // the minimise button's middle, from the window's right
+const QRect kPointerDrawn(kPointerRest - QPoint(40, 40), QSize(41, 41));
 
 // A process ended at the end of the test, whatever the test found.
 void endProcess(QProcess& process) {
@@ -53,41 +56,60 @@ bool hasWaylandPlugin() {
     return !platforms.entryList({u"libqwayland*"_s}).isEmpty();
 }
 
-// The player's window on weston's output: every pixel that is not the desktop, from a
-// picture of the X screen (weston's window lies at its top-left corner).
+// The player's window on weston's output: every pixel that is not the desktop or the resting
+// pointer, from a picture of the X screen (weston's window lies at its top-left corner).
 QRect playerOnScreen() {
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     QRect found;
     for (int y = 0; y < qMin(screen.height(), kOutput.height()); y += 2) {
         const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
         for (int x = 0; x < qMin(screen.width(), kOutput.width()); x += 2) {
-            if ((line[x] | 0xff000000) != kBackground)
+            if ((line[x] | 0xff000000) != kBackground && !kPointerDrawn.contains(x, y))
                 found |= QRect(x, y, 1, 1);
         }
     }
     return found;
 }
 
+// The share of the desktop's own colour within `area`: near nothing when one window fills it.
+double desktopShowsWithin(QRect area) {
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    qint64 desktop = 0;
+    qint64 all = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2) {
+        for (int x = area.left(); x <= area.right(); x += 2, ++all)
+            desktop += (screen.pixel(x, y) | 0xff000000) == kBackground;
+    }
+    return all ? double(desktop) / double(all) : 1.0;
+}
+
+bool movePointer(QPoint to) {
+    return runs(u"xdotool"_s, {u"mousemove"_s, QString::number(to.x()), QString::number(to.y())});
+}
+
+// Weston draws its pointer where it last saw it, so the pointer waits in the output's
+// bottom-right corner, where the picture of the player leaves it out.
+bool movePointerAway() {
+    return movePointer(kPointerRest);
+}
+
 // Presses the left button at `from`, moves the pointer by `travel` in ten steps and lets go.
 bool dragPointer(QPoint from, QPoint travel) {
-    const auto moveTo = [](QPoint at) {
-        return runs(u"xdotool"_s,
-                    {u"mousemove"_s, QString::number(at.x()), QString::number(at.y())});
-    };
-    if (!moveTo(from))
+    if (!movePointer(from))
         return false;
     QTest::qWait(300);
     if (!runs(u"xdotool"_s, {u"mousedown"_s, u"1"_s}))
         return false;
     QTest::qWait(300);
     for (int step = 1; step <= 10; ++step) {
-        if (!moveTo(from + travel * step / 10))
+        if (!movePointer(from + travel * step / 10))
             return false;
         QTest::qWait(80);
     }
     const bool released = runs(u"xdotool"_s, {u"mouseup"_s, u"1"_s});
+    const bool away = movePointerAway();
     QTest::qWait(1000);
-    return released;
+    return released && away;
 }
 
 // Weston's desktop has drawn its background: its shell is up. A window mapped before that
@@ -96,6 +118,34 @@ bool desktopIsShown() {
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QPoint middle(kOutput.width() / 2, kOutput.height() / 2);
     return screen.valid(middle) && (screen.pixel(middle) | 0xff000000) == kBackground;
+}
+
+// Weston draws its pointer at the output's top-left corner until it follows the X pointer.
+bool westonDrawsPointerAtStart() {
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            if ((screen.pixel(x, y) | 0xff000000) != kBackground)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Weston's X11 back end takes no pointer input from a pointer that was in its window before
+// it came up, until the pointer enters the window anew; so the pointer leaves and comes back.
+bool westonFollowsPointer() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!movePointer(QPoint(kOutput.width() + 50, kOutput.height() + 50)))
+            return false;
+        QTest::qWait(200);
+        if (!movePointerAway())
+            return false;
+        QTest::qWait(300);
+        if (!westonDrawsPointerAtStart())
+            return true;
+    }
+    return false;
 }
 
 bool pageIsReady(const QString& runtime) {
@@ -115,8 +165,7 @@ private Q_SLOTS:
 private:
     bool startWeston();
     bool startPlayer(test::TestProgramFolder& folder, const QByteArray& serverSettings);
-    enum class Drag { Taken, Refused, Unseen };
-    Drag dragUntilTaken(QPoint from, QPoint travel, const QByteArray& taken);
+    bool dragIsTaken(QPoint from, QPoint travel, const QByteArray& taken);
 
     QTemporaryDir runtime_;
     QString socket_;
@@ -162,7 +211,7 @@ bool TestPlayerWayland::startWeston() {
     for (int waited = 0; waited < 20000 && !(QFile::exists(socketFile) && desktopIsShown());
          waited += 100)
         QTest::qWait(100);
-    return QFile::exists(socketFile) && desktopIsShown();
+    return QFile::exists(socketFile) && desktopIsShown() && westonFollowsPointer();
 }
 
 bool TestPlayerWayland::startPlayer(test::TestProgramFolder& folder,
@@ -185,25 +234,15 @@ bool TestPlayerWayland::startPlayer(test::TestProgramFolder& folder,
     return player_.waitForStarted();
 }
 
-// A drag that the player says it handed to the compositor (`taken` in its log). A drag the
-// player never saw (no press in its log) is made again, twice at most.
-TestPlayerWayland::Drag TestPlayerWayland::dragUntilTaken(QPoint from, QPoint travel,
-                                                          const QByteArray& taken) {
+// A drag that the player says it handed to the compositor (`taken` in its log).
+bool TestPlayerWayland::dragIsTaken(QPoint from, QPoint travel, const QByteArray& taken) {
     const qsizetype handedOver = playerErrors_.count(taken);
-    const qsizetype presses = playerErrors_.count("press at");
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!dragPointer(from, travel))
-            return Drag::Unseen;
-        if (playerErrors_.count(taken) > handedOver)
-            return Drag::Taken;
-        if (playerErrors_.count("press at") > presses)
-            return Drag::Refused;
-    }
-    return Drag::Unseen;
+    return dragPointer(from, travel) && playerErrors_.count(taken) > handedOver;
 }
 
 // The page comes up and initialises; a drag of the right edge and one of the top strip are
-// handed to the compositor, which resizes and moves the window with the pointer.
+// handed to the compositor, which resizes and moves the window with the pointer; the
+// minimise button takes it off the desktop.
 void TestPlayerWayland::runsNativelyAndMovesAndResizesThroughTheCompositor() {
     const auto cleanUp = qScopeGuard([this] {
         endProcess(player_);
@@ -221,19 +260,21 @@ void TestPlayerWayland::runsNativelyAndMovesAndResizesThroughTheCompositor() {
     QTRY_VERIFY_WITH_TIMEOUT(playerOnScreen().width() > 400, 20000);
     QTest::qWait(1000); // the page settles
     const QRect start = playerOnScreen();
+    // The player shows one window: nothing else of it (its taskbar window) lands on the desktop
+    // where the compositor chose, beside the main window.
+    QVERIFY2(desktopShowsWithin(start) < 0.02,
+             qPrintable(u"player's windows span %1,%2 %3x%4"_s.arg(start.x())
+                            .arg(start.y())
+                            .arg(start.width())
+                            .arg(start.height())));
 
     // The band along the right edge, taken by the top-right corner and dragged outwards: the
     // compositor widens the window (it starts at its smallest size, so inwards it could not
     // go), and neither its height nor its place change. How far it follows the pointer is the
     // compositor's affair.
-    const Drag resize = dragUntilTaken(QPoint(start.right() - 3, start.top() + 6), QPoint(60, 0),
-                                       "system resize started");
-    // On an idle machine weston's X11 back end at times passes the player's window no pointer
-    // input at all, with the same player that takes every drag under load: not this test's
-    // question, and left open.
-    if (resize == Drag::Unseen)
-        QSKIP("weston passed no pointer input to the player's window");
-    QVERIFY2(resize == Drag::Taken, playerErrors_.constData());
+    QVERIFY2(dragIsTaken(QPoint(start.right() - 3, start.top() + 6), QPoint(60, 0),
+                         "system resize started"),
+             playerErrors_.constData());
     const QRect before = playerOnScreen();
     QCOMPARE(player_.state(), QProcess::Running);
     QVERIFY2(playerErrors_.contains("system resize started"), playerErrors_.constData());
@@ -244,10 +285,11 @@ void TestPlayerWayland::runsNativelyAndMovesAndResizesThroughTheCompositor() {
                             .arg(before.width())
                             .arg(before.height())));
 
-    const QPoint travel(120, 90);
-    QVERIFY2(dragUntilTaken(QPoint(before.center().x(), before.top() + 6), travel,
-                            "system move started") == Drag::Taken,
-             playerErrors_.constData());
+    // Towards the side with room, so the window's top-left corner stays on the output.
+    const QPoint travel(before.left() > 100 ? -80 : 80, 90);
+    QVERIFY2(
+        dragIsTaken(QPoint(before.center().x(), before.top() + 6), travel, "system move started"),
+        playerErrors_.constData());
     const QRect after = playerOnScreen();
 
     QCOMPARE(player_.state(), QProcess::Running);
@@ -258,6 +300,17 @@ void TestPlayerWayland::runsNativelyAndMovesAndResizesThroughTheCompositor() {
                             .arg(before.y())
                             .arg(after.x())
                             .arg(after.y())));
+
+    // The minimise button sends the window itself to the compositor's taskbar: there is no
+    // taskbar window to stand for it.
+    const QPoint minimizeButton = after.topLeft() + QPoint(before.width() - kMinimizeFromRight, 11);
+    QVERIFY(movePointer(minimizeButton));
+    QTest::qWait(300);
+    QVERIFY(runs(u"xdotool"_s, {u"click"_s, u"1"_s}));
+    QVERIFY(movePointerAway());
+    QTRY_VERIFY_WITH_TIMEOUT(playerOnScreen().isEmpty(), 5000);
+    QCOMPARE(player_.state(), QProcess::Running);
+
     // The compositor ignoring the placement and topmost costs no warnings.
     for (const QByteArray& line : playerErrors_.split('\n')) {
         QVERIFY2(!line.contains("wayland") || !line.contains("arning"), line.constData());
