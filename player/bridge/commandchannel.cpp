@@ -13,7 +13,6 @@
 #include "player/mainwindow/frmMain.h"
 #include "player/windows/Console.h"
 
-#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace lyravo {
@@ -35,70 +34,13 @@ const Command* findCommand(QStringView word) {
 }
 
 CommandChannel::CommandChannel(frmMain& main)
-    : main_(main) {
-    Browser& browser = main_.WebBrowser1();
-    connections_ = {
-        QObject::connect(&browser, &Browser::lookNow, &main_, [this] { lookNow(); }),
-        QObject::connect(&browser, &Browser::beforeNavigate, &main_, [this] { readFast(); }),
-        QObject::connect(&browser, &Browser::documentComplete, &main_, [this] { readFast(); }),
-    };
-}
-
-CommandChannel::~CommandChannel() {
-    for (const QMetaObject::Connection& connection : connections_)
-        QObject::disconnect(connection);
-}
+    : main_(main)
+    , pace_(*main.Timer1, main.WebBrowser1(), main, [this] { tickOnce(); }) {}
 
 void CommandChannel::watchPage() {
     // The phrase field too: a phrase read only by the slow safety read would wait seconds.
-    main_.WebBrowser1().watchFields({{kPhraseForm, kPhrase}, {kPlayerForm, kCommand}},
-                                    urlOrigin(main_.installSettings().playerServer));
-}
-
-void CommandChannel::tick() {
-    if (ticking_)
-        return;
-    {
-        const QScopedValueRollback guard(ticking_, true);
-        tickOnce();
-    }
-    // Only a running channel takes the look that came meanwhile: a handler that closed the
-    // player or saw the page go leaves it stopped.
-    while (lookAgain_ && main_.Timer1->isActive()) {
-        lookAgain_ = false;
-        const QScopedValueRollback guard(ticking_, true);
-        tickOnce();
-    }
-    lookAgain_ = false;
-}
-
-// A stopped Timer1 is a closed channel (no document of the player server yet, a navigation
-// under way, the player closing), except while a tick's handler holds it.
-void CommandChannel::lookNow() {
-    if (ticking_) {
-        lookAgain_ = true;
-        readSlowly();
-        return;
-    }
-    if (!main_.Timer1->isActive())
-        return;
-    readSlowly();
-    tick();
-}
-
-// The shown document's watch works: Timer1 becomes the slow safety read.
-void CommandChannel::readSlowly() {
-    QTimer& timer = *main_.Timer1;
-    if (timer.intervalAsDuration() == kSafetyReadInterval ||
-        !showsDocumentBelow(main_.WebBrowser1(), main_.installSettings().playerServer))
-        return;
-    fastInterval_ = timer.intervalAsDuration();
-    timer.setInterval(kSafetyReadInterval);
-}
-
-void CommandChannel::readFast() {
-    if (fastInterval_.count() > 0 && main_.Timer1->intervalAsDuration() != fastInterval_)
-        main_.Timer1->setInterval(fastInterval_);
+    pace_.watch({{kPhraseForm, kPhrase}, {kPlayerForm, kCommand}},
+                main_.installSettings().playerServer);
 }
 
 void CommandChannel::tickOnce() {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QList>
-#include <QMetaObject>
 #include <QString>
 #include <QStringView>
 
 #include "platform/page.h"
+#include "player/bridge/pagepace.h"
 
 #include <chrono>
 #include <span>
@@ -44,36 +44,28 @@ std::span<const Command> commandTable();
 const Command* findCommand(QStringView word);
 
 // The page's way to ask the host for services: on each tick the page's fields are read and at
-// most one request is carried out. A tick runs at once when the page says "look now" (the
-// browser's watch of "detect"), and on the main window's Timer1. Only a document of the player
-// server is read: a foreign page that took over the main browser commands nothing, whether it
-// says "look now" or not.
-//
-// Timer1 reads every 500 ms until the shown document has said "look now" once, and from then on
-// every kSafetyReadInterval: the timer, once the page's only way to reach the host, is now the
-// fallback for a page that writes its field in a way the watch cannot see.
+// most one request is carried out. Ticks come at the pace of PagePace, on the main window's
+// Timer1 (500 ms, 3 s once the document's watch works) and at once when the page says "look
+// now". Only a document of the player server is read: a foreign page that took over the main
+// browser commands nothing, whether it says "look now" or not.
 class CommandChannel {
 public:
-    static constexpr std::chrono::milliseconds kSafetyReadInterval{3000};
+    static constexpr std::chrono::milliseconds kSafetyReadInterval = PagePace::kSafetyReadInterval;
 
     explicit CommandChannel(frmMain& main);
-    ~CommandChannel();
     CommandChannel(const CommandChannel&) = delete;
     CommandChannel& operator=(const CommandChannel&) = delete;
 
     // Asks the main browser to watch "detect" in the player server's documents; called once
     // the installation settings are known, before the first navigation.
     void watchPage();
-    void tick();
+    void tick() { pace_.tick(); }
     // The page may have written its command: one tick at once, or, while a tick runs (a
     // handler's dialog included), one more tick after it.
-    void lookNow();
+    void lookNow() { pace_.lookNow(); }
 
 private:
     void tickOnce();
-    void readSlowly();
-    // A new document reads at the fast pace again until it says "look now" itself.
-    void readFast();
     bool handlePhrase(const QString& tags);
     void run(const Command& command);
     // Reads fields of the page only while it shows a document of the player server.
@@ -83,12 +75,7 @@ private:
     void restartAfter(quint64 navigationsBefore);
 
     frmMain& main_;
-    // Field reads wait in a local event loop, where the next tick may already arrive.
-    bool ticking_ = false;
-    // A "look now" arrived while a tick ran.
-    bool lookAgain_ = false;
-    std::chrono::milliseconds fastInterval_{0}; // Timer1's own pace, kept while it reads slowly
-    QList<QMetaObject::Connection> connections_;
+    PagePace pace_;
 };
 
 } // namespace lyravo

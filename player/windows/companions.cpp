@@ -25,7 +25,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace lyravo {
@@ -174,72 +173,19 @@ CompanionPoll::CompanionPoll(QTimer& timer, Browser& browser, Shell& shell, Sear
     : timer_(timer)
     , browser_(browser)
     , shell_(shell)
-    , search_(std::move(search)) {
-    connections_ = {
-        QObject::connect(&browser, &Browser::lookNow, &timer, [this] { lookNow(); }),
-        QObject::connect(&browser, &Browser::beforeNavigate, &timer, [this] { readFast(); }),
-        QObject::connect(&browser, &Browser::documentComplete, &timer, [this] { readFast(); }),
-    };
-}
-
-CompanionPoll::~CompanionPoll() {
-    for (const QMetaObject::Connection& connection : connections_)
-        QObject::disconnect(connection);
-}
+    , search_(std::move(search))
+    , pace_(timer, browser, timer, [this] { tickOnce(); }) {}
 
 void CompanionPoll::setBase(const QString& base) {
     using namespace pagefields;
     base_ = base;
-    browser_.watchFields({{kPlayerForm, kCommand}}, urlOrigin(base));
-}
-
-void CompanionPoll::tick() {
-    if (ticking_ || closed_)
-        return;
-    {
-        const QScopedValueRollback guard(ticking_, true);
-        tickOnce();
-    }
-    while (lookAgain_ && !closed_ && timer_.isActive()) {
-        lookAgain_ = false;
-        const QScopedValueRollback guard(ticking_, true);
-        tickOnce();
-    }
-    lookAgain_ = false;
-}
-
-void CompanionPoll::lookNow() {
-    if (closed_)
-        return;
-    if (ticking_) {
-        lookAgain_ = true;
-        readSlowly();
-        return;
-    }
-    if (!timer_.isActive())
-        return;
-    readSlowly();
-    tick();
-}
-
-// The shown document's watch works: the timer becomes the slow safety read.
-void CompanionPoll::readSlowly() {
-    if (timer_.intervalAsDuration() == kSafetyReadInterval || !showsDocumentBelow(browser_, base_))
-        return;
-    fastInterval_ = timer_.intervalAsDuration();
-    timer_.setInterval(kSafetyReadInterval);
-}
-
-// A new document reads at the fast pace again until it says "look now" itself.
-void CompanionPoll::readFast() {
-    if (fastInterval_.count() > 0 && timer_.intervalAsDuration() != fastInterval_)
-        timer_.setInterval(fastInterval_);
+    pace_.watch({{kPlayerForm, kCommand}}, base);
 }
 
 void CompanionPoll::tickOnce() {
     const CompanionRequest request = readCompanionRequest(browser_, base_);
     // The window may have been closed while the page was asked.
-    if (closed_ || !timer_.isActive())
+    if (pace_.isClosed() || !timer_.isActive())
         return;
     if (request.word == kSearch) {
         timer_.stop();
@@ -250,15 +196,10 @@ void CompanionPoll::tickOnce() {
     } else {
         return;
     }
-    if (closed_)
+    if (pace_.isClosed())
         return;
     clearCompanionRequest(browser_.page());
     timer_.start();
-}
-
-void CompanionPoll::close() {
-    closed_ = true;
-    timer_.stop();
 }
 
 void showCompanionMessage(Forms& forms, QWidget* owner, const QString& text) {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "player/bridge/pagepace.h"
+
 #include <QFrame>
 #include <QList>
-#include <QMetaObject>
 #include <QPixmap>
 #include <QRect>
 #include <QSize>
@@ -76,48 +77,36 @@ void clearCompanionRequest(Page& page);
 // The poll of a companion page, one tick: the request is read only from a document below the
 // base (readCompanionRequest), and "search" or "url" (compared exactly) is carried out with the
 // timer stopped, then the request is cleared and the timer started again. Any other word is
-// left for the page. A tick never runs inside another.
-//
-// A tick runs at once when the browser says "look now" (its watch of "detect" in the base's
-// documents), and on each timeout of the window's timer. The timer keeps its own pace until the
-// shown document has said "look now" once, and reads every kSafetyReadInterval from then on: no
-// longer the page's only way to the host, it serves a page whose writes the watch cannot see.
+// left for the page. Ticks come at the pace of PagePace: on the window's timer, and at once when
+// the base's document says "look now" (the browser's watch of "detect").
 class CompanionPoll {
 public:
     // What the window does with a search term.
     using SearchAction = std::function<void(const QString& term)>;
-    static constexpr std::chrono::milliseconds kSafetyReadInterval{3000};
+    static constexpr std::chrono::milliseconds kSafetyReadInterval = PagePace::kSafetyReadInterval;
 
     CompanionPoll(QTimer& timer, Browser& browser, Shell& shell, SearchAction search);
-    ~CompanionPoll();
     CompanionPoll(const CompanionPoll&) = delete;
     CompanionPoll& operator=(const CompanionPoll&) = delete;
 
     // The window's own site; its documents' "detect" is watched from the next document on.
     void setBase(const QString& base);
-    void tick();
+    void tick() { pace_.tick(); }
     // One tick at once, or one more after the tick that runs (a search included). A stopped
     // timer (no page yet, a closed window) takes no look.
-    void lookNow();
+    void lookNow() { pace_.lookNow(); }
     // The window has closed: no tick does anything any more, one under way included.
-    void close();
+    void close() { pace_.close(); }
 
 private:
     void tickOnce();
-    void readSlowly();
-    // A new document reads at the timer's own pace again until it says "look now" itself.
-    void readFast();
 
     QTimer& timer_;
     Browser& browser_;
     Shell& shell_;
     SearchAction search_;
-    QString base_;         // the site whose pages may ask for searches and addresses
-    bool ticking_ = false; // a tick waits for the page's answer
-    bool lookAgain_ = false;
-    bool closed_ = false;
-    std::chrono::milliseconds fastInterval_{0}; // the timer's own pace, kept while it reads slowly
-    QList<QMetaObject::Connection> connections_;
+    QString base_; // the site whose pages may ask for searches and addresses
+    PagePace pace_;
 };
 
 // A message of a companion window: OK, no icon, the player's title.
