@@ -46,6 +46,8 @@ public:
     // No tick does anything any more, one under way included.
     void close();
     bool isClosed() const { return closed_; }
+    // The site given to watch: the one whose documents the window trusts.
+    const QString& site() const { return site_; }
 
 private:
     void readSlowly();

@@ -8,8 +8,6 @@ namespace lyravo {
 
 struct HttpResponse;
 
-class Http;
-
 // The values of the start URL's query, inserted exactly as held (no encoding).
 struct StartQuery {
     QString country;

@@ -178,12 +178,11 @@ CompanionPoll::CompanionPoll(QTimer& timer, Browser& browser, Shell& shell, Sear
 
 void CompanionPoll::setBase(const QString& base) {
     using namespace pagefields;
-    base_ = base;
     pace_.watch({{kPlayerForm, kCommand}}, base);
 }
 
 void CompanionPoll::tickOnce() {
-    const CompanionRequest request = readCompanionRequest(browser_, base_);
+    const CompanionRequest request = readCompanionRequest(browser_, pace_.site());
     // The window may have been closed while the page was asked.
     if (pace_.isClosed() || !timer_.isActive())
         return;

@@ -105,8 +105,7 @@ private:
     Browser& browser_;
     Shell& shell_;
     SearchAction search_;
-    QString base_; // the site whose pages may ask for searches and addresses
-    PagePace pace_;
+    PagePace pace_; // its site is the one whose pages may ask for searches and addresses
 };
 
 // A message of a companion window: OK, no icon, the player's title.
