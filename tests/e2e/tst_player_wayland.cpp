@@ -56,15 +56,24 @@ bool hasWaylandPlugin() {
     return !platforms.entryList({u"libqwayland*"_s}).isEmpty();
 }
 
+QImage pictureOfScreen() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+// A pixel of weston's desktop, whatever alpha the picture gives it.
+bool isDesktop(QRgb pixel) {
+    return (pixel | 0xff000000) == kBackground;
+}
+
 // The player's window on weston's output: every pixel that is not the desktop or the resting
 // pointer, from a picture of the X screen (weston's window lies at its top-left corner).
 QRect playerOnScreen() {
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage screen = pictureOfScreen();
     QRect found;
     for (int y = 0; y < qMin(screen.height(), kOutput.height()); y += 2) {
         const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
         for (int x = 0; x < qMin(screen.width(), kOutput.width()); x += 2) {
-            if ((line[x] | 0xff000000) != kBackground && !kPointerDrawn.contains(x, y))
+            if (!isDesktop(line[x]) && !kPointerDrawn.contains(x, y))
                 found |= QRect(x, y, 1, 1);
         }
     }
@@ -73,12 +82,12 @@ QRect playerOnScreen() {
 
 // The share of the desktop's own colour within `area`: near nothing when one window fills it.
 double desktopShowsWithin(QRect area) {
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage screen = pictureOfScreen();
     qint64 desktop = 0;
     qint64 all = 0;
     for (int y = area.top(); y <= area.bottom(); y += 2) {
         for (int x = area.left(); x <= area.right(); x += 2, ++all)
-            desktop += (screen.pixel(x, y) | 0xff000000) == kBackground;
+            desktop += isDesktop(screen.pixel(x, y));
     }
     return all ? double(desktop) / double(all) : 1.0;
 }
@@ -115,17 +124,17 @@ bool dragPointer(QPoint from, QPoint travel) {
 // Weston's desktop has drawn its background: its shell is up. A window mapped before that
 // gets no pointer input.
 bool desktopIsShown() {
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage screen = pictureOfScreen();
     const QPoint middle(kOutput.width() / 2, kOutput.height() / 2);
-    return screen.valid(middle) && (screen.pixel(middle) | 0xff000000) == kBackground;
+    return screen.valid(middle) && isDesktop(screen.pixel(middle));
 }
 
 // Weston draws its pointer at the output's top-left corner until it follows the X pointer.
 bool westonDrawsPointerAtStart() {
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage screen = pictureOfScreen();
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 20; ++x) {
-            if ((screen.pixel(x, y) | 0xff000000) != kBackground)
+            if (!isDesktop(screen.pixel(x, y)))
                 return true;
         }
     }
