@@ -26,9 +26,14 @@ std::optional<QByteArray> readFile(const QString& path);
 // Reads a whole text file (UTF-8, or Windows-1252 where it is not valid UTF-8).
 std::optional<QString> readTextFile(const QString& path);
 
-// Replaces the file's content in one step: the bytes go to a temporary file beside it,
-// which is renamed over the old one, so a failure never leaves a half-written file.
+// Replaces the file's content in one step: the bytes go to a hidden part file beside it,
+// which is renamed over the old one, so a failure or a kill never leaves a half-written
+// file. A link is written through. Part files that earlier writes of the same file left
+// behind (their program was killed) are removed first.
 bool writeFileAtomically(const QString& path, const QByteArray& content);
+// Removes the part files of writes cut short in the folder, of one file or (without a name)
+// of all; those of programs still running stay.
+void removeInterruptedWrites(const QString& folder, const QString& fileName = QString());
 // Writes text as UTF-8, atomically. Line ends are the caller's (the system writes CR LF).
 bool writeTextFile(const QString& path, QStringView text);
 

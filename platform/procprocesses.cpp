@@ -1,5 +1,7 @@
 #include "platform/procprocesses.h"
 
+#include "common/processstate.h"
+
 #include <QByteArray>
 #include <QEventLoop>
 #include <QFile>
@@ -42,15 +44,6 @@ bool isSingleProcessId(qint64 id) {
 bool ownedByUs(qint64 id) {
     struct stat info {};
     return ::stat(procPath(id).constData(), &info) == 0 && info.st_uid == ::getuid();
-}
-
-// "pid (name) S ...": the state follows the name's closing parenthesis; Z and X are ended.
-bool hasEnded(const QByteArray& statLine) {
-    const qsizetype nameEnd = statLine.lastIndexOf(')');
-    if (nameEnd < 0 || statLine.size() <= nameEnd + 2)
-        return true;
-    const char state = statLine.at(nameEnd + 2);
-    return state == 'Z' || state == 'X';
 }
 
 // The target of /proc/<id>/exe, however long; empty when it cannot be read.
@@ -109,10 +102,7 @@ bool ProcProcesses::terminate(qint64 id) {
 }
 
 bool ProcProcesses::isRunning(qint64 id) {
-    if (!isSingleProcessId(id) || !ownedByUs(id))
-        return false;
-    QFile stat(QString::fromLatin1(procPath(id) + "/stat"));
-    return stat.open(QIODevice::ReadOnly) && !hasEnded(stat.readLine());
+    return isSingleProcessId(id) && ownedByUs(id) && processRunning(id);
 }
 
 std::optional<qint64> ProcProcesses::startDetached(const QString& program,

@@ -1,5 +1,6 @@
 #include "player/mainwindow/frmMain.h"
 
+#include "common/files.h"
 #include "common/programfolder.h"
 #include "common/taskbar.h"
 #include "common/windowdrag.h"
@@ -11,6 +12,7 @@
 #include "platform/page.h"
 #include "platform/platform.h"
 #include "player/bridge/commandchannel.h"
+#include "player/bridge/playlists.h"
 #include "player/chrome/skinfolder.h"
 #include "player/chrome/skininstall.h"
 #include "player/forms.h"
@@ -89,6 +91,7 @@ bool frmMain::load() {
         refuseStart(install_.refusal);
         return false;
     }
+    clearInterruptedWrites();
     recordScreenSize();
     defaultplayerwidth = kDefaultWidthTwips;
     defaultplayerheight = kDefaultHeightTwips;
@@ -124,6 +127,12 @@ void frmMain::refuseStart(const QString& reason) {
     platform_.dialogs.messageBox(nullptr, reason, MessageButtons::Ok, MessageIcon::Critical,
                                  QString());
     forms_.unloadAllForms(QString());
+}
+
+// A player killed while it wrote a file leaves the part file of that write beside it.
+void frmMain::clearInterruptedWrites() {
+    removeInterruptedWrites(programFolder());
+    removeInterruptedWrites(playlistFolder());
 }
 
 void frmMain::recordScreenSize() {

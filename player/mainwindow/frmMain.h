@@ -223,6 +223,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void clearInterruptedWrites();
     void recordScreenSize();
     void readSettingsIntoMembers();
     void refuseStart(const QString& reason);

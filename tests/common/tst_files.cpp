@@ -1,8 +1,15 @@
 #include "common/files.h"
 #include "tests/support/testenvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
+
+#include <limits>
+
+#include <sys/types.h>
 
 using namespace Qt::StringLiterals;
 using namespace lyravo;
@@ -16,6 +23,9 @@ private Q_SLOTS:
     void takesFileName();
     void replacesFilesWhole();
     void failedWriteLeavesNothing();
+    void replacesThroughLinksKeepingPermissions();
+    void clearsInterruptedWrites_data();
+    void clearsInterruptedWrites();
     void readsWindows1252Text();
     void listsFolderFiles();
 };
@@ -68,7 +78,7 @@ void TestFiles::replacesFilesWhole() {
     folder.write(u"f.txt"_s, QByteArray(1000, 'o'));
     QVERIFY(writeFileAtomically(path, "new"));
     QCOMPARE(readFile(path).value_or(QByteArray()), QByteArray("new"));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"f.txt"_s});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"f.txt"_s});
 }
 
 void TestFiles::failedWriteLeavesNothing() {
@@ -76,6 +86,58 @@ void TestFiles::failedWriteLeavesNothing() {
     QVERIFY(!writeTextFile(folder.file(u"missing/f.txt"_s), u"x"));
     QVERIFY(!DirExists(folder.file(u"missing"_s)));
     QVERIFY(!readFile(folder.file(u"missing/f.txt"_s)).has_value());
+}
+
+// A settings file kept private, or linked from elsewhere, stays so after the player saves it.
+void TestFiles::replacesThroughLinksKeepingPermissions() {
+    test::TestProgramFolder folder;
+    folder.write(u"real/f.txt"_s, "old");
+    const QString real = folder.file(u"real/f.txt"_s);
+    QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+    const QString link = folder.file(u"f.txt"_s);
+    QVERIFY(QFile::link(real, link));
+
+    QVERIFY(writeFileAtomically(link, "new"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readFile(real).value_or(QByteArray()), QByteArray("new"));
+    // Owner, group and others; the "user" bits repeat the owner's for the file's owner.
+    QCOMPARE(QFile::permissions(real) & QFileDevice::Permissions(0x7077),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QDir(folder.file(u"real"_s)).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"f.txt"_s});
+}
+
+// Part files are named for the process that writes them: those of ended processes go, by a
+// sweep of the folder or by the next write of the same file; those of a running one stay.
+void TestFiles::clearsInterruptedWrites_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("goneBySweep");
+    QTest::addColumn<bool>("goneByWrite");
+
+    const QString ended = QString::number(std::numeric_limits<pid_t>::max()); // above pid_max
+    const QString running = QString::number(QCoreApplication::applicationPid());
+    QTest::newRow("ended writer") << u".f.txt.lyravo-%1-0"_s.arg(ended) << true << true;
+    QTest::newRow("running writer") << u".f.txt.lyravo-%1-3"_s.arg(running) << false << false;
+    QTest::newRow("another file, ended writer")
+        << u".g.txt.lyravo-%1-0"_s.arg(ended) << true << false;
+    QTest::newRow("name with the marker, ended writer")
+        << u".f.lyravo-1-2.lyravo-%1-0"_s.arg(ended) << true << false;
+    QTest::newRow("no process number") << u".f.txt.lyravo-x-0"_s << false << false;
+    QTest::newRow("not hidden") << u"f.txt.lyravo-%1-0"_s.arg(ended) << false << false;
+}
+
+void TestFiles::clearsInterruptedWrites() {
+    QFETCH(QString, name);
+    QFETCH(bool, goneBySweep);
+    QFETCH(bool, goneByWrite);
+    test::TestProgramFolder folder;
+    folder.write(name, "half");
+
+    QVERIFY(writeFileAtomically(folder.file(u"f.txt"_s), "whole"));
+    QCOMPARE(!FileExists(folder.file(name)), goneByWrite);
+    removeInterruptedWrites(folder.path());
+    QCOMPARE(!FileExists(folder.file(name)), goneBySweep || goneByWrite);
+    QCOMPARE(readFile(folder.file(u"f.txt"_s)).value_or(QByteArray()), QByteArray("whole"));
 }
 
 void TestFiles::readsWindows1252Text() {

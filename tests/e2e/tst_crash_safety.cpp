@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -333,6 +334,8 @@ private:
     // The files' content before the round, and the user's registration after the first one.
     QHash<QString, std::optional<QByteArray>> before_;
     QStringList registration_;
+    // Part files of interrupted writes found after the last round.
+    QStringList partsLeft_;
     int kills_ = 0;
     int failures_ = 0;
 };
@@ -508,16 +511,27 @@ QStringList TestCrashSafety::faultsAfter(int number, const Round& round) {
         faults.append(u"the skin folder holds %1 of its %2 files"_s.arg(skin.size())
                           .arg(skinListing_.size()));
 
-    // Nothing else in the program folder: no temporary file left beside the ones replaced.
+    // Nothing else in the program folder. A write the kill cut short may leave its part file,
+    // but the next start that reaches the page has cleared it away.
     static const QRegularExpression known(
         u"^(install\\.ini|settings\\.lyv|channelfavs\\.lyv|stationfavs\\.lyv|"
         u"My Lyravo Playlists/(\\.keep|playlist\\.lyv|saved\\.lyravo)|skins/(default|%1)/.*|"
         u"skins/\\.lyravo-extract-[^/]+/.*)="_s.arg(QRegularExpression::escape(skinName_)),
         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression part(u"^(My Lyravo Playlists/)?\\.[^/]+\\.lyravo-\\d+-\\d+="_s);
+    QStringList parts;
     for (const QString& entry : test::folderListing(folder_.path())) {
-        if (!known.match(entry).hasMatch())
-            faults.append(u"an unexpected file: "_s + entry.section(u'=', 0, 0));
+        const QString name = entry.section(u'=', 0, 0);
+        if (part.match(entry).hasMatch())
+            parts.append(name);
+        else if (!known.match(entry).hasMatch())
+            faults.append(u"an unexpected file: "_s + name);
     }
+    for (const QString& name : std::as_const(parts)) {
+        if (round.started && partsLeft_.contains(name))
+            faults.append(u"the part file of an interrupted write stayed: "_s + name);
+    }
+    partsLeft_ = parts;
 
     if (!registration_.isEmpty() &&
         registration_ != listing(qEnvironmentVariable("XDG_CONFIG_HOME")) +
@@ -535,6 +549,12 @@ void TestCrashSafety::filesSurviveKills() {
     // The first round runs to its end: every writer must have written, and its times set
     // the range of the kills.
     int number = 0;
+    // Part files that a killed player left before; the first start clears them away.
+    const QString ended = QString::number(std::numeric_limits<pid_t>::max());
+    partsLeft_ = {u".channelfavs.lyv.lyravo-%1-0"_s.arg(ended),
+                  u"My Lyravo Playlists/.old.lyravo.lyravo-%1-4"_s.arg(ended)};
+    for (const QString& name : std::as_const(partsLeft_))
+        folder_.write(name, "half");
     const Round first = runRound(number, std::nullopt, false);
     if (!first.started || !first.exited)
         qWarning("the player's output:\n%s", qPrintable(playerOutputTail()));
