@@ -78,6 +78,9 @@ void setListenSocketOptions(socket_t sock) {
 
 void configureServer(httplib::Server& server) {
     server.set_socket_options(setListenSocketOptions);
+    // Headers and body go out in separate writes; with Nagle's algorithm the second waits
+    // for the client's delayed acknowledgement, some 40 ms on every reused connection.
+    server.set_tcp_nodelay(true);
     // Idle and stalled connections hold up shutdown until these run out, so keep them short;
     // a client on loopback sends its request at once.
     server.set_keep_alive_timeout(1);
