@@ -1,12 +1,15 @@
 #include "platform/realplatform.h"
 
+#include "common/programfolder.h"
+#include "common/programnames.h"
 #include "platform/mprismediacontrols.h"
 #include "platform/webenginebrowser.h"
 
 namespace lyravo {
 
 RealPlatform::RealPlatform(const QString& applicationTitle)
-    : dialogs_(applicationTitle)
+    : sound_(inProgramFolder(programs::kSoundPlayer))
+    , dialogs_(applicationTitle)
     , screenSaver_(MprisMediaControls::sessionBus(), applicationTitle)
     , platform_{
           http_,      sound_,      dialogs_,

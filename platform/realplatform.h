@@ -8,9 +8,9 @@
 #include "platform/localmailbox.h"
 #include "platform/platform.h"
 #include "platform/procprocesses.h"
+#include "platform/programsound.h"
 #include "platform/qtdialogs.h"
 #include "platform/qtshell.h"
-#include "platform/qtsound.h"
 
 namespace lyravo {
 
@@ -23,7 +23,7 @@ public:
 
 private:
     CurlHttp http_;
-    QtSound sound_;
+    ProgramSound sound_;
     QtDialogs dialogs_;
     QtShell shell_;
     ProcProcesses processes_;

@@ -48,7 +48,7 @@ fi
 
 # What `cmake --install` copies, and the tool that writes the launcher entry: the tests and
 # benchmarks are not built for an install.
-install_targets=(lyravo lyravo-update lyravo-encoder lprotocol lyravo-server
+install_targets=(lyravo lyravo-sound lyravo-update lyravo-encoder lprotocol lyravo-server
     program_folder lyravo_icon lyravo_desktop_entry lyravo-launcherentry)
 if ((do_build)); then
     # A new build folder leaves the tests out; where the build's packages are missing,
