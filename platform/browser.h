@@ -20,6 +20,10 @@ public:
 
     // `headers` is header text as the system writes it: "Name: value" lines.
     virtual void navigate(const QString& url, const QString& headers) = 0;
+    // Gets the engine's work for the first document under way before its address is known (its
+    // renderer), so that the first navigate() finds it started. Asks no server for anything and
+    // raises none of the events below.
+    virtual void prepare() = 0;
     virtual QString locationUrl() const = 0;
     virtual Page& page() = 0;
     // The view to place into a window; the window takes it over as a child.

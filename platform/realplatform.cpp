@@ -12,9 +12,19 @@ RealPlatform::RealPlatform(const QString& applicationTitle)
     , dialogs_(applicationTitle)
     , screenSaver_(MprisMediaControls::sessionBus(), applicationTitle)
     , platform_{
-          http_,      sound_,      dialogs_,
-          shell_,     processes_,  [] { return std::unique_ptr<Browser>(new WebEngineBrowser); },
-          downloads_, archive_,    mailbox_,
-          registry_,  screenSaver_} {}
+          http_,      sound_,   dialogs_, shell_,    processes_,  [this] { return takeBrowser(); },
+          downloads_, archive_, mailbox_, registry_, screenSaver_} {}
+
+void RealPlatform::prepareBrowser() {
+    if (!prepared_)
+        prepared_ = std::make_unique<WebEngineBrowser>();
+    prepared_->prepare();
+}
+
+std::unique_ptr<Browser> RealPlatform::takeBrowser() {
+    if (prepared_)
+        return std::move(prepared_);
+    return std::make_unique<WebEngineBrowser>();
+}
 
 } // namespace lyravo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/browser.h"
 #include "platform/curldownloads.h"
 #include "platform/curlhttp.h"
 #include "platform/dbusscreensaver.h"
@@ -12,6 +13,8 @@
 #include "platform/qtdialogs.h"
 #include "platform/qtshell.h"
 
+#include <memory>
+
 namespace lyravo {
 
 // The real services of a program, owned in one place for the program's lifetime.
@@ -20,8 +23,13 @@ public:
     // `applicationTitle` is the title of message boxes that have none of their own.
     explicit RealPlatform(const QString& applicationTitle);
     Platform& services() { return platform_; }
+    // Makes the next hosted browser now and starts its engine work (Browser::prepare), so that
+    // the window that asks for a browser first finds its page under way.
+    void prepareBrowser();
 
 private:
+    std::unique_ptr<Browser> takeBrowser();
+
     CurlHttp http_;
     ProgramSound sound_;
     QtDialogs dialogs_;
@@ -32,6 +40,7 @@ private:
     LocalMailbox mailbox_;
     KeyStoreRegistry registry_;
     DBusScreenSaver screenSaver_;
+    std::unique_ptr<Browser> prepared_;
     Platform platform_;
 };
 

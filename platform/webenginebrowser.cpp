@@ -276,6 +276,14 @@ void WebEngineBrowser::navigate(const QString& url, const QString& headers) {
     page_->load(request);
 }
 
+// The first call into a page has the engine set it up with its initial empty document, and
+// with it the renderer that the page's first document takes over. A script that does nothing
+// is such a call, and unlike a blank document it is no load: nothing for the host to hear of.
+void WebEngineBrowser::prepare() {
+    if (page_->url().isEmpty())
+        page_->runJavaScript(QStringLiteral("void 0"));
+}
+
 QString WebEngineBrowser::locationUrl() const {
     return page_->url().toString();
 }

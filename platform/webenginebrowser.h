@@ -64,6 +64,7 @@ public:
     ~WebEngineBrowser() override;
 
     void navigate(const QString& url, const QString& headers) override;
+    void prepare() override;
     QString locationUrl() const override;
     Page& page() override { return pageOps_; }
     QWidget* view() override;

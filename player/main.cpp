@@ -45,10 +45,14 @@ int main(int argc, char* argv[]) {
     forms.commandLine = QApplication::arguments().mid(1).join(u' ');
     // The country lookup goes out first and runs while the rest starts, the web engine
     // included; an installation the player refuses asks nothing (its start says why).
+    // The main window's page starts its renderer now as well: its start is then off the
+    // page's path, as the rest of the start runs meanwhile.
     if (const lyravo::InstallSettings install =
             lyravo::readInstallSettings(lyravo::programFolder());
-        !install.refused())
+        !install.refused()) {
         forms.countryLookup.start(platform.services().http, install.webSite);
+        platform.prepareBrowser();
+    }
     // Media keys and the desktop's media controls; nothing when the session has no bus.
     lyravo::MprisMediaControls mediaControls(lyravo::MprisMediaControls::sessionBus(),
                                              lyravo::programs::kPlayer.toString());

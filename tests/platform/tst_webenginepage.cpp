@@ -82,6 +82,8 @@ private Q_SLOTS:
     void reportsNavigationOutcomes();
     void followsOnlyTheTopDocument();
     void givesUpAPageThatNeverArrives();
+    void preparationStaysOutOfSight_data();
+    void preparationStaysOutOfSight();
     void watchSaysLookNowForItsFieldOnly_data();
     void watchSaysLookNowForItsFieldOnly();
 
@@ -258,6 +260,57 @@ void TestWebEnginePage::givesUpAPageThatNeverArrives() {
     QTest::qWait(3500); // the late answer changes nothing
     QCOMPARE(failed.count(), 1);
     QCOMPARE(complete.count(), 0);
+}
+
+// A preparation raises nothing of its own, and leaves the first navigation's events and its time
+// limit as they were, whether the navigation follows at once or once the renderer is up.
+void TestWebEnginePage::preparationStaysOutOfSight_data() {
+    QTest::addColumn<int>("waitMs"); // between the preparation and the first navigation
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<int>("status"); // 0: the document completes
+
+    QTest::newRow("page at once") << 0 << QByteArray("/page") << 0;
+    QTest::newRow("page once the renderer is up") << 1500 << QByteArray("/page") << 0;
+    QTest::newRow("silent server at once")
+        << 0 << QByteArray("/silent") << WebEngineBrowser::kTimedOut;
+    QTest::newRow("silent server once the renderer is up")
+        << 1500 << QByteArray("/silent") << WebEngineBrowser::kTimedOut;
+}
+
+void TestWebEnginePage::preparationStaysOutOfSight() {
+    QFETCH(int, waitMs);
+    QFETCH(QByteArray, path);
+    QFETCH(int, status);
+    test::LoopbackServer server(addNavigationRoutes);
+    WebEngineBrowser browser(std::chrono::milliseconds(2000));
+    QSignalSpy before(&browser, &Browser::beforeNavigate);
+    QSignalSpy complete(&browser, &Browser::documentComplete);
+    QSignalSpy failed(&browser, &Browser::navigateError);
+    QSignalSpy ended(&browser, &Browser::downloadComplete);
+    QSignalSpy title(&browser, &Browser::titleChange);
+    browser.prepare();
+    QVERIFY(browser.locationUrl().isEmpty());
+    QVERIFY(browser.page().readField(u"player"_s, u"detect"_s).isEmpty());
+    QTest::qWait(waitMs);
+    QCOMPARE(ended.count() + title.count() + before.count(), 0);
+
+    const QString url = server.url(path.constData());
+    browser.navigate(url, QString());
+    QTRY_VERIFY_WITH_TIMEOUT(complete.count() + failed.count() > 0, 30000);
+    QTest::qWait(200); // nothing else follows
+    QCOMPARE(before.count(), 1);
+    QCOMPARE(before.at(0).at(0).toString(), url);
+    QCOMPARE(ended.count(), 1);
+    if (status == 0) {
+        QCOMPARE(complete.count(), 1);
+        QCOMPARE(complete.at(0).at(0).toString(), url);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(browser.locationUrl(), url);
+    } else {
+        QCOMPARE(complete.count(), 0);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(1).toInt(), status);
+    }
 }
 
 // Every way the document's script gives "detect" a value says "look now"; emptying it (as the

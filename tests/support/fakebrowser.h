@@ -18,6 +18,7 @@ class FakeBrowser final : public Browser {
     Q_OBJECT
 public:
     void navigate(const QString& url, const QString& headers) override;
+    void prepare() override {}
     QString locationUrl() const override { return location; }
     Page& page() override { return fakePage; }
     QWidget* view() override { return nullptr; }
