@@ -1,6 +1,7 @@
 // The player's sounds: the sound program it starts for each, and that program itself, which
 // must end by itself whatever it is given and whatever audio the machine has.
 
+#include "common/files.h"
 #include "platform/programsound.h"
 #include "tests/support/testenvironment.h"
 
@@ -13,33 +14,10 @@ using namespace lyravo;
 
 namespace {
 
-// 0.1 s of silence: 16-bit mono PCM at 22050 Hz, as the player's own sounds are.
-QByteArray silentWave() {
-    const quint32 samples = 2205;
-    const quint32 dataBytes = samples * 2;
-    QByteArray wave;
-    const auto u32 = [&wave](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            wave.append(char((v >> (8 * i)) & 0xFF));
-    };
-    const auto u16 = [&wave](quint16 v) {
-        wave.append(char(v & 0xFF));
-        wave.append(char(v >> 8));
-    };
-    wave.append("RIFF");
-    u32(36 + dataBytes);
-    wave.append("WAVEfmt ");
-    u32(16);
-    u16(1);         // PCM
-    u16(1);         // mono
-    u32(22050);     // samples per second
-    u32(22050 * 2); // bytes per second
-    u16(2);         // bytes per frame
-    u16(16);        // bits per sample
-    wave.append("data");
-    u32(dataBytes);
-    wave.append(QByteArray(int(dataBytes), '\0'));
-    return wave;
+// The player's own reload blip (0.25 s), as the build makes it.
+QByteArray playerWave() {
+    return readFile(QStringLiteral(LYRAVO_STAGED_PROGRAM_DIR) + u"/init.dll"_s)
+        .value_or(QByteArray());
 }
 
 } // namespace
@@ -47,15 +25,20 @@ QByteArray silentWave() {
 class TestProgramSound : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void startsTheProgramWithTheFile();
     void soundProgramEnds_data();
     void soundProgramEnds();
 };
 
+void TestProgramSound::initTestCase() {
+    QVERIFY(playerWave().startsWith("RIFF"));
+}
+
 // A stand-in program writes down what it was given.
 void TestProgramSound::startsTheProgramWithTheFile() {
     test::TestProgramFolder folder;
-    folder.write(u"start sound.wav"_s, silentWave());
+    folder.write(u"start sound.wav"_s, playerWave());
     const QString given = folder.file(u"given"_s);
     folder.write(u"sound"_s, "#!/bin/sh\nprintf '%s|' \"$@\" > \"" + given.toUtf8() +
                                  ".part\"\nmv \"" + given.toUtf8() + ".part\" \"" + given.toUtf8() +
@@ -79,12 +62,12 @@ void TestProgramSound::soundProgramEnds_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QList<int>>("exitCodes");
 
-    QTest::newRow("a wave") << QStringList{u"sound.wav"_s} << silentWave() << QList<int>{0, 1};
+    QTest::newRow("a wave") << QStringList{u"sound.wav"_s} << playerWave() << QList<int>{0, 1};
     QTest::newRow("not a wave") << QStringList{u"sound.wav"_s} << QByteArray("text, no sound")
                                 << QList<int>{1};
-    QTest::newRow("missing file") << QStringList{u"other.wav"_s} << silentWave() << QList<int>{1};
-    QTest::newRow("no file named") << QStringList{} << silentWave() << QList<int>{2};
-    QTest::newRow("two files") << QStringList{u"sound.wav"_s, u"sound.wav"_s} << silentWave()
+    QTest::newRow("missing file") << QStringList{u"other.wav"_s} << playerWave() << QList<int>{1};
+    QTest::newRow("no file named") << QStringList{} << playerWave() << QList<int>{2};
+    QTest::newRow("two files") << QStringList{u"sound.wav"_s, u"sound.wav"_s} << playerWave()
                                << QList<int>{2};
 }
 
@@ -99,7 +82,7 @@ void TestProgramSound::soundProgramEnds() {
 
     QProcess program;
     program.start(QStringLiteral(LYRAVO_SOUND_BIN), arguments);
-    // Well before the program's own limit: a sound of 0.1 s, or none.
+    // Well before the program's own limit: a sound of 0.25 s, or none.
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     const QByteArray errors = program.readAllStandardError();
