@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace lyravo {
 
@@ -210,7 +211,8 @@ WebEngineBrowser::WebEngineBrowser(std::chrono::milliseconds loadTimeout)
     , page_(new HostedPage(&sharedProfile(), this))
     , pageOps_(*page_)
     , loadTimer_(new QTimer(this))
-    , lookTimer_(new QTimer(this)) {
+    , lookTimer_(new QTimer(this))
+    , loadEndTimer_(new QTimer(this)) {
     view_->setPage(page_);
     loadTimer_->setSingleShot(true);
     loadTimer_->setInterval(loadTimeout);
@@ -232,7 +234,13 @@ WebEngineBrowser::WebEngineBrowser(std::chrono::milliseconds loadTimeout)
     watchLoading();
 }
 
+// The end of a load is reported from a timer, never from the engine's own call: a handler
+// reads the page (the player's set-up, a radio title), and a read waiting inside the engine's
+// call is answered only once that call has returned, after the read has given up.
 void WebEngineBrowser::watchLoading() {
+    loadEndTimer_->setSingleShot(true);
+    loadEndTimer_->setInterval(0);
+    connect(loadEndTimer_, &QTimer::timeout, this, &WebEngineBrowser::reportLoadEnds);
     connect(page_, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) {
                 const QString url = info.url().toString();
@@ -242,18 +250,22 @@ void WebEngineBrowser::watchLoading() {
                     break;
                 case QWebEngineLoadingInfo::LoadSucceededStatus:
                     loadTimer_->stop();
-                    Q_EMIT documentComplete(url);
-                    Q_EMIT downloadComplete();
+                    queueLoadEnd([this, url] {
+                        Q_EMIT documentComplete(url);
+                        Q_EMIT downloadComplete();
+                    });
                     break;
                 case QWebEngineLoadingInfo::LoadFailedStatus:
                     loadTimer_->stop();
-                    if (info.errorCode() != kLoadAborted)
-                        Q_EMIT navigateError(url, info.errorCode());
-                    Q_EMIT downloadComplete();
+                    queueLoadEnd([this, url, code = info.errorCode()] {
+                        if (code != kLoadAborted)
+                            Q_EMIT navigateError(url, code);
+                        Q_EMIT downloadComplete();
+                    });
                     break;
                 case QWebEngineLoadingInfo::LoadStoppedStatus:
                     loadTimer_->stop();
-                    Q_EMIT downloadComplete();
+                    queueLoadEnd([this] { Q_EMIT downloadComplete(); });
                     break;
                 }
             });
@@ -262,6 +274,23 @@ void WebEngineBrowser::watchLoading() {
         page_->triggerAction(QWebEnginePage::Stop);
         Q_EMIT navigateError(url, kTimedOut);
     });
+}
+
+void WebEngineBrowser::queueLoadEnd(std::function<void()> report) {
+    loadEnds_.append(std::move(report));
+    loadEndTimer_->start();
+}
+
+// A handler may end this browser's window, and with it this browser: the queue is taken
+// first, and nothing more is reported once the browser is gone.
+void WebEngineBrowser::reportLoadEnds() {
+    const QList<std::function<void()>> ends = std::exchange(loadEnds_, {});
+    const QPointer<WebEngineBrowser> alive(this);
+    for (const std::function<void()>& report : ends) {
+        if (!alive)
+            return;
+        report();
+    }
 }
 
 WebEngineBrowser::~WebEngineBrowser() {

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <chrono>
+#include <functional>
 
 class QWebEngineProfile;
 class QTimer;
@@ -77,6 +78,9 @@ public:
 
 private:
     void watchLoading();
+    // Queues what the end of a load reports; reportLoadEnds raises it from a timer.
+    void queueLoadEnd(std::function<void()> report);
+    void reportLoadEnds();
     // Raises lookNow, or holds it while a field read waits for its answer.
     void passLookOn();
 
@@ -84,7 +88,9 @@ private:
     HostedPage* page_;
     WebEnginePage pageOps_;
     QTimer* loadTimer_;
-    QTimer* lookTimer_; // raises lookNow, after a look or while it is held
+    QTimer* lookTimer_;                     // raises lookNow, after a look or while it is held
+    QTimer* loadEndTimer_;                  // raises the queued load ends
+    QList<std::function<void()>> loadEnds_; // in the order the loads ended
 };
 
 // Clearing the engine's HTTP cache at the program's next start: a marker beside the cache

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void reportsNavigationOutcomes();
     void followsOnlyTheTopDocument();
     void givesUpAPageThatNeverArrives();
+    void answersReadsAsItsLoadEnds();
     void preparationStaysOutOfSight_data();
     void preparationStaysOutOfSight();
     void watchSaysLookNowForItsFieldOnly_data();
@@ -260,6 +261,21 @@ void TestWebEnginePage::givesUpAPageThatNeverArrives() {
     QTest::qWait(3500); // the late answer changes nothing
     QCOMPARE(failed.count(), 1);
     QCOMPARE(complete.count(), 0);
+}
+
+// The host reads a page as soon as it has loaded (the player's set-up, a radio title): each of
+// several loads in a row answers the read made from its own end-of-load handler.
+void TestWebEnginePage::answersReadsAsItsLoadEnds() {
+    test::LoopbackServer server(addNavigationRoutes);
+    WebEngineBrowser browser;
+    QStringList bodies;
+    connect(&browser, &Browser::documentComplete, this,
+            [&] { bodies.append(browser.page().bodyHtml()); });
+    for (int load = 1; load <= 5; ++load) {
+        browser.navigate(server.url(load % 2 ? "/page" : "/framed"), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(bodies.size(), load, 30000);
+        QVERIFY2(!bodies.last().isEmpty(), "the read got no answer");
+    }
 }
 
 // A preparation raises nothing of its own, and leaves the first navigation's events and its time
