@@ -41,7 +41,7 @@ private:
     bool stalled(curl_off_t received) {
         const auto now = std::chrono::steady_clock::now();
         curl_off_t connected = 0;
-        curl_easy_getinfo(handle_, CURLINFO_CONNECT_TIME_T, &connected);
+        curlLibrary()->easy_getinfo(handle_, CURLINFO_CONNECT_TIME_T, &connected);
         if (connected == 0 || received != received_) {
             received_ = received;
             last_ = now;
@@ -158,26 +158,27 @@ QString CurlDownloads::downloadFile(const QString& url, const DownloadLimits& li
     if (!curl || !openFreeCacheFile(file, folder, url))
         return {};
 
+    const CurlLibrary& lib = *curlLibrary();
     CURL* h = curl.get();
     // An error status ends the transfer before its body reaches the file.
-    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    lib.easy_setopt(h, CURLOPT_FAILONERROR, 1L);
     ReceiveWatch watch(h, timeouts_.receive);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &ReceiveWatch::progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
+    lib.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    lib.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &ReceiveWatch::progress);
+    lib.easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
     // A stated length over the limit ends the transfer before its body; a body that runs on
     // past the limit ends it at the first block too many.
     CappedFile capped{file, limits.largestFile};
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.largestFile));
+    lib.easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.largestFile));
     // libcurl reads 0 as "no limit".
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(limits.total.count())));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeToFile);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &capped);
+    lib.easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(limits.total.count())));
+    lib.easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeToFile);
+    lib.easy_setopt(h, CURLOPT_WRITEDATA, &capped);
 
     long status = 0;
-    const CURLcode result = curl_easy_perform(h);
+    const CURLcode result = lib.easy_perform(h);
     const bool transferred = result == CURLE_OK &&
-                             curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
+                             lib.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
                              status < 400;
     // A file that could not be written out whole is as good as a failed transfer.
     const bool written = file.flush() && file.error() == QFileDevice::NoError;
@@ -186,7 +187,7 @@ QString CurlDownloads::downloadFile(const QString& url, const DownloadLimits& li
         recordSource(file.fileName(), url);
         return file.fileName();
     }
-    qCWarning(lcDownloads) << "download failed:" << url.left(200) << curl_easy_strerror(result)
+    qCWarning(lcDownloads) << "download failed:" << url.left(200) << lib.easy_strerror(result)
                            << status;
     file.remove();
     return {};

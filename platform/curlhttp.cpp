@@ -38,29 +38,28 @@ std::optional<HttpResponse> CurlHttp::get(const QString& url) {
     const CurlHandle curl = newGetRequest(address, limits_.connect);
     if (!curl)
         return std::nullopt;
+    const CurlLibrary& lib = *curlLibrary();
     HttpResponse response;
     CURL* h = curl.get();
     // "Nothing received for the receive time-out" as a speed floor of one byte per period.
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME,
-                     std::max(1L, static_cast<long>(limits_.receive.count() / 1000)));
+    lib.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib.easy_setopt(h, CURLOPT_LOW_SPEED_TIME,
+                    std::max(1L, static_cast<long>(limits_.receive.count() / 1000)));
     // libcurl reads 0 as "no limit".
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(limits_.total.count())));
+    lib.easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(limits_.total.count())));
     CappedBody capped{response.body, limits_.largestBody};
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.largestBody));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &capped);
-    if (curl_easy_perform(h) != CURLE_OK)
+    lib.easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.largestBody));
+    lib.easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
+    lib.easy_setopt(h, CURLOPT_WRITEDATA, &capped);
+    if (lib.easy_perform(h) != CURLE_OK)
         return std::nullopt;
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    lib.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
     return response;
 }
 
 QFuture<std::optional<HttpResponse>> CurlHttp::getInBackground(const QString& url) {
-    // libcurl's global set-up is not safe to race with another thread's first request.
-    initialiseCurl();
     auto promise = std::make_shared<QPromise<std::optional<HttpResponse>>>();
     promise->start();
     QFuture<std::optional<HttpResponse>> answer = promise->future();

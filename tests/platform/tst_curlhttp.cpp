@@ -4,6 +4,8 @@
 #include "tests/support/loopbackserver.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFuture>
 #include <QTest>
 
 #include <thread>
@@ -61,6 +63,8 @@ void addRoutes(httplib::Server& server) {
 class TestCurlHttp : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // First: it needs a process that has made no request yet.
+    void loadsLibcurlAtTheFirstRequest();
     void answers_data();
     void answers();
     void refusedConnectionGivesNoAnswer();
@@ -70,6 +74,25 @@ private Q_SLOTS:
     void neverRedirectsFromHttpsToHttp_data();
     void neverRedirectsFromHttpsToHttp();
 };
+
+// Whether libcurl is mapped into this process.
+bool libcurlLoaded() {
+    QFile maps(u"/proc/self/maps"_s);
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libcurl.so");
+}
+
+// The program starts without libcurl; the first request, made on a thread of its own as the
+// start's country lookup is, loads it there and answers.
+void TestCurlHttp::loadsLibcurlAtTheFirstRequest() {
+    QVERIFY2(!libcurlLoaded(), "loaded before any request");
+    test::LoopbackServer server(addRoutes);
+    CurlHttp http;
+    QFuture<std::optional<HttpResponse>> answer = http.getInBackground(server.url("/ok"));
+    answer.waitForFinished();
+    QVERIFY(libcurlLoaded());
+    QVERIFY(answer.result());
+    QCOMPARE(answer.result()->body, QByteArray("DE\r\n"));
+}
 
 void TestCurlHttp::answers_data() {
     QTest::addColumn<QByteArray>("path");
