@@ -6,7 +6,8 @@
 namespace lyravo {
 
 // The base of every local path: the folder of the running executable, or LYRAVO_HOME
-// when that is set (tests and packaged installs use it). Never ends in "/".
+// when that is set (tests and packaged installs use it). Never ends in "/". Also before the
+// application object exists.
 QString programFolder();
 // programFolder() + "/" + relative.
 QString inProgramFolder(QStringView relative);

@@ -3,6 +3,7 @@
 #include "common/programfolder.h"
 #include "common/programnames.h"
 #include "installation/recovery.h"
+#include "platform/curlhttp.h"
 #include "platform/mediascheme.h"
 #include "platform/mprismediacontrols.h"
 #include "platform/realplatform.h"
@@ -10,6 +11,7 @@
 #include "player/bridge/mediaserving.h"
 #include "player/forms.h"
 #include "player/protocol/mediacontrolslink.h"
+#include "player/startup/countrylookup.h"
 #include "player/startup/frmSplashscreen.h"
 #include "player/windows/pictures.h"
 
@@ -20,10 +22,6 @@
 
 int main(int argc, char* argv[]) {
     lyravo::choosePlatform();
-    // The web engine shares its OpenGL contexts with the windows; set before the application.
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    lyravo::registerMediaScheme();
-    QApplication app(argc, argv);
     // An update interrupted half-way is finished first; when that moved files, the player
     // starts again from the files now in place, which may differ from the running ones.
     if (lyravo::recoverInterruptedUpdate(lyravo::programFolder())) {
@@ -32,6 +30,19 @@ int main(int argc, char* argv[]) {
         argv[0] = const_cast<char*>(self.constData());
         ::execv(self.constData(), argv);
     }
+    // The country lookup goes out before anything else starts, on a thread of its own, and
+    // runs while the application and the web engine start: a late answer is then off the
+    // start page's path. An installation the player refuses asks nothing (its start says why).
+    const lyravo::InstallSettings install = lyravo::readInstallSettings(lyravo::programFolder());
+    lyravo::CountryLookup countryLookup;
+    if (!install.refused()) {
+        lyravo::CurlHttp lookupHttp;
+        countryLookup.start(lookupHttp, install.webSite);
+    }
+    // The web engine shares its OpenGL contexts with the windows; set before the application.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    lyravo::registerMediaScheme();
+    QApplication app(argc, argv);
     lyravo::chooseRenderingBackend();
     QApplication::setApplicationName(lyravo::programs::kPlayer.toString());
     // The launcher entry lyravo.desktop: its icon and name for the window on the desktop.
@@ -43,16 +54,11 @@ int main(int argc, char* argv[]) {
     lyravo::RealPlatform platform(lyravo::programs::kPlayerTitle.toString());
     lyravo::Forms forms(platform.services());
     forms.commandLine = QApplication::arguments().mid(1).join(u' ');
-    // The country lookup goes out first and runs while the rest starts, the web engine
-    // included; an installation the player refuses asks nothing (its start says why).
-    // The main window's page starts its renderer now as well: its start is then off the
-    // page's path, as the rest of the start runs meanwhile.
-    if (const lyravo::InstallSettings install =
-            lyravo::readInstallSettings(lyravo::programFolder());
-        !install.refused()) {
-        forms.countryLookup.start(platform.services().http, install.webSite);
+    forms.countryLookup = countryLookup;
+    // The main window's page starts its renderer now: its start is then off the page's path,
+    // as the rest of the start runs meanwhile.
+    if (!install.refused())
         platform.prepareBrowser();
-    }
     // Media keys and the desktop's media controls; nothing when the session has no bus.
     lyravo::MprisMediaControls mediaControls(lyravo::MprisMediaControls::sessionBus(),
                                              lyravo::programs::kPlayer.toString());
