@@ -33,14 +33,27 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
 CurlHttp::CurlHttp(HttpLimits limits)
     : limits_(limits) {}
 
+// The reset drops every option of the last request but keeps the open connections.
+CURL* CurlHttp::requestHandle(const QByteArray& address) {
+    const CurlLibrary* lib = curlLibrary();
+    if (!lib)
+        return nullptr;
+    if (handle_)
+        lib->easy_reset(handle_.get());
+    else
+        handle_.reset(lib->easy_init());
+    if (handle_)
+        setUpGetRequest(*lib, handle_.get(), address, limits_.connect);
+    return handle_.get();
+}
+
 std::optional<HttpResponse> CurlHttp::get(const QString& url) {
     const QByteArray address = url.toUtf8();
-    const CurlHandle curl = newGetRequest(address, limits_.connect);
-    if (!curl)
+    CURL* h = requestHandle(address);
+    if (!h)
         return std::nullopt;
     const CurlLibrary& lib = *curlLibrary();
     HttpResponse response;
-    CURL* h = curl.get();
     // "Nothing received for the receive time-out" as a speed floor of one byte per period.
     lib.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     lib.easy_setopt(h, CURLOPT_LOW_SPEED_TIME,

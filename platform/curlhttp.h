@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/curlrequest.h"
 #include "platform/downloads.h"
 #include "platform/http.h"
 
@@ -20,7 +21,9 @@ struct HttpLimits {
 };
 
 // libcurl easy interface: redirects followed (never from https to http), TLS verified, no
-// headers of our own.
+// headers of our own. The requests of one object go over one handle, which keeps its
+// connections open: the update check's four questions to one server then cost one connection
+// and one TLS handshake, not four. So an object answers on one thread, one request at a time.
 class CurlHttp final : public Http {
 public:
     explicit CurlHttp(HttpLimits limits = {});
@@ -29,7 +32,10 @@ public:
     QFuture<std::optional<HttpResponse>> getInBackground(const QString& url) override;
 
 private:
+    CURL* requestHandle(const QByteArray& address);
+
     HttpLimits limits_;
+    CurlHandle handle_; // made at the first request: libcurl is loaded only then
 };
 
 } // namespace lyravo

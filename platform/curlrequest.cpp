@@ -33,6 +33,7 @@ std::optional<CurlLibrary> loadCurl() {
                        bind(library, curl.easy_perform, "curl_easy_perform") &&
                        bind(library, curl.easy_getinfo, "curl_easy_getinfo") &&
                        bind(library, curl.easy_cleanup, "curl_easy_cleanup") &&
+                       bind(library, curl.easy_reset, "curl_easy_reset") &&
                        bind(library, curl.easy_strerror, "curl_easy_strerror") &&
                        bind(library, curl.url, "curl_url") &&
                        bind(library, curl.url_set, "curl_url_set") &&
@@ -80,23 +81,25 @@ const char* redirectProtocolsFor(const QByteArray& address) {
     return curl && isPlainHttp(*curl, address) ? "http,https" : "https";
 }
 
+void setUpGetRequest(const CurlLibrary& lib, CURL* handle, const QByteArray& address,
+                     std::chrono::milliseconds connectTimeout) {
+    lib.easy_setopt(handle, CURLOPT_URL, address.constData());
+    lib.easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    lib.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+    lib.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocolsFor(address));
+    lib.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    lib.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
+}
+
 CurlHandle newGetRequest(const QByteArray& address, std::chrono::milliseconds connectTimeout) {
     const CurlLibrary* library = curlLibrary();
     if (!library)
         return nullptr;
-    const CurlLibrary& lib = *library;
-    CurlHandle curl(lib.easy_init());
-    if (!curl)
-        return curl;
-    CURL* h = curl.get();
-    lib.easy_setopt(h, CURLOPT_URL, address.constData());
-    lib.easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    lib.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    lib.easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-    lib.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    lib.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocolsFor(address));
-    lib.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    lib.easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
+    CurlHandle curl(library->easy_init());
+    if (curl)
+        setUpGetRequest(*library, curl.get(), address, connectTimeout);
     return curl;
 }
 

@@ -20,6 +20,7 @@ struct CurlLibrary {
     decltype(&::curl_easy_perform) easy_perform;
     decltype(&::curl_easy_getinfo) easy_getinfo;
     decltype(&::curl_easy_cleanup) easy_cleanup;
+    decltype(&::curl_easy_reset) easy_reset;
     decltype(&::curl_easy_strerror) easy_strerror;
     decltype(&::curl_url) url;
     decltype(&::curl_url_set) url_set;
@@ -45,6 +46,11 @@ using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 // https. libcurl applies the set to every hop, so no chain from https ever reaches http. An
 // address whose scheme libcurl does not read as http counts as https.
 const char* redirectProtocolsFor(const QByteArray& address);
+
+// Sets `handle` up for a GET of `address` (which must outlive the transfer), a new handle or
+// one reset after an earlier transfer.
+void setUpGetRequest(const CurlLibrary& lib, CURL* handle, const QByteArray& address,
+                     std::chrono::milliseconds connectTimeout);
 
 // A handle set up for a GET of `address` (which must outlive the transfer); null when
 // libcurl cannot make one.

@@ -8,6 +8,7 @@
 #include <QFuture>
 #include <QTest>
 
+#include <mutex>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void keepsWithinTheLimits();
     void neverRedirectsFromHttpsToHttp_data();
     void neverRedirectsFromHttpsToHttp();
+    void nextRequestKeepsTheConnection_data();
+    void nextRequestKeepsTheConnection();
 };
 
 // Whether libcurl is mapped into this process.
@@ -191,6 +194,47 @@ void TestCurlHttp::neverRedirectsFromHttpsToHttp() {
     QFETCH(QByteArray, address);
     QFETCH(QByteArray, protocols);
     QCOMPARE(QByteArray(redirectProtocolsFor(address)), protocols);
+}
+
+void TestCurlHttp::nextRequestKeepsTheConnection_data() {
+    QTest::addColumn<QByteArray>("firstPath");
+    QTest::addColumn<bool>("firstAnswered");
+    QTest::addColumn<bool>("sameConnection");
+
+    QTest::newRow("after an answer") << QByteArray("/ok") << true << true;
+    QTest::newRow("after an error status") << QByteArray("/missing") << true << true;
+    QTest::newRow("after a redirect") << QByteArray("/moved") << true << true;
+    // The transfer was given up half-way: its connection is not fit to be used again.
+    QTest::newRow("after a body past the cap") << QByteArray("/chunked/5000") << false << false;
+}
+
+// The requests of one object go over one connection; whatever the last request left behind
+// (its body, its redirect, a transfer given up) does not reach the next one.
+void TestCurlHttp::nextRequestKeepsTheConnection() {
+    QFETCH(QByteArray, firstPath);
+    QFETCH(bool, firstAnswered);
+    QFETCH(bool, sameConnection);
+    std::mutex lock;
+    QList<int> ports; // the client port of each request: one per connection
+    test::LoopbackServer server(
+        [&](httplib::Server& routes) {
+            addRoutes(routes);
+            routes.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response&) {
+                const std::lock_guard held(lock);
+                ports.append(req.remote_port);
+                return httplib::Server::HandlerResponse::Unhandled;
+            });
+        },
+        10);
+    CurlHttp http({.connect = 5000ms, .receive = 5000ms, .total = 10000ms, .largestBody = 1000});
+    QCOMPARE(bool(http.get(server.url(firstPath.constData()))), firstAnswered);
+    const std::optional<HttpResponse> next = http.get(server.url("/ok"));
+    QVERIFY(next);
+    QCOMPARE(next->status, 200);
+    QCOMPARE(next->body, QByteArray("DE\r\n"));
+    const std::lock_guard held(lock);
+    QVERIFY(ports.size() >= 2);
+    QCOMPARE(ports.first() == ports.last(), sameConnection);
 }
 
 QTEST_GUILESS_MAIN(TestCurlHttp)

@@ -13,11 +13,12 @@ namespace lyravo::test {
 // clients and the web engine of the test's own thread can be answered.
 class LoopbackServer {
 public:
-    explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes) {
+    // One request per connection unless asked: a browser's idle keep-alive connection would
+    // hold the server's shutdown for its whole time-out.
+    explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes,
+                            size_t requestsPerConnection = 1) {
         routes(server_);
-        // One request per connection: a browser's idle keep-alive connection would hold
-        // the server's shutdown for its whole time-out.
-        server_.set_keep_alive_max_count(1);
+        server_.set_keep_alive_max_count(requestsPerConnection);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running())
