@@ -46,10 +46,6 @@ if [[ -e $link && ! -L $link ]]; then
     exit 1
 fi
 
-# What `cmake --install` copies, and the tool that writes the launcher entry: the tests and
-# benchmarks are not built for an install.
-install_targets=(lyravo lyravo-sound lyravo-update lyravo-encoder lprotocol lyravo-server
-    program_folder lyravo_icon lyravo_desktop_entry lyravo-launcherentry)
 if ((do_build)); then
     # A new build folder leaves the tests out; where the build's packages are missing,
     # scripts/setup.sh installs them and builds.
@@ -58,7 +54,9 @@ if ((do_build)); then
             -DLYRAVO_BUILD_TESTS=OFF >/dev/null; then
         LYRAVO_BUILD_DIR=$build "$root/scripts/setup.sh"
     fi
-    cmake --build "$build" --parallel "$(nproc)" --target "${install_targets[@]}"
+    # What `cmake --install` copies, and the tool that writes the launcher entry: the tests
+    # and benchmarks are not built for an install.
+    cmake --build "$build" --parallel "$(nproc)" --target lyravo_installable
 fi
 if [[ ! -x $build/program/lyravo || ! -x $build/tools/lyravo-launcherentry ]]; then
     echo "install: no built player in $build; run without --no-build" >&2
