@@ -29,8 +29,9 @@ constexpr int kMaxCounter = 100'000;
 // The wait starts once the connection stands; until then the connect time-out rules.
 class ReceiveWatch {
 public:
-    ReceiveWatch(CURL* handle, std::chrono::milliseconds limit)
-        : handle_(handle)
+    ReceiveWatch(const CurlLibrary& lib, CURL* handle, std::chrono::milliseconds limit)
+        : lib_(lib)
+        , handle_(handle)
         , limit_(limit) {}
     // libcurl calls this about once a second even while nothing arrives.
     static int progress(void* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
@@ -41,7 +42,7 @@ private:
     bool stalled(curl_off_t received) {
         const auto now = std::chrono::steady_clock::now();
         curl_off_t connected = 0;
-        curlLibrary()->easy_getinfo(handle_, CURLINFO_CONNECT_TIME_T, &connected);
+        lib_.easy_getinfo(handle_, CURLINFO_CONNECT_TIME_T, &connected);
         if (connected == 0 || received != received_) {
             received_ = received;
             last_ = now;
@@ -49,6 +50,7 @@ private:
         return now - last_ > limit_;
     }
 
+    const CurlLibrary& lib_;
     CURL* handle_;
     std::chrono::milliseconds limit_;
     curl_off_t received_ = 0;
@@ -162,7 +164,7 @@ QString CurlDownloads::downloadFile(const QString& url, const DownloadLimits& li
     CURL* h = curl.get();
     // An error status ends the transfer before its body reaches the file.
     lib.easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    ReceiveWatch watch(h, timeouts_.receive);
+    ReceiveWatch watch(lib, h, timeouts_.receive);
     lib.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     lib.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &ReceiveWatch::progress);
     lib.easy_setopt(h, CURLOPT_XFERINFODATA, &watch);

@@ -34,25 +34,25 @@ CurlHttp::CurlHttp(HttpLimits limits)
     : limits_(limits) {}
 
 // The reset drops every option of the last request but keeps the open connections.
-CURL* CurlHttp::requestHandle(const QByteArray& address) {
-    const CurlLibrary* lib = curlLibrary();
-    if (!lib)
-        return nullptr;
+CURL* CurlHttp::requestHandle(const CurlLibrary& lib, const QByteArray& address) {
     if (handle_)
-        lib->easy_reset(handle_.get());
+        lib.easy_reset(handle_.get());
     else
-        handle_.reset(lib->easy_init());
+        handle_.reset(lib.easy_init());
     if (handle_)
-        setUpGetRequest(*lib, handle_.get(), address, limits_.connect);
+        setUpGetRequest(lib, handle_.get(), address, limits_.connect);
     return handle_.get();
 }
 
 std::optional<HttpResponse> CurlHttp::get(const QString& url) {
+    const CurlLibrary* library = curlLibrary();
+    if (!library)
+        return std::nullopt;
+    const CurlLibrary& lib = *library;
     const QByteArray address = url.toUtf8();
-    CURL* h = requestHandle(address);
+    CURL* h = requestHandle(lib, address);
     if (!h)
         return std::nullopt;
-    const CurlLibrary& lib = *curlLibrary();
     HttpResponse response;
     // "Nothing received for the receive time-out" as a speed floor of one byte per period.
     lib.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);

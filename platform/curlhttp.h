@@ -32,7 +32,7 @@ public:
     QFuture<std::optional<HttpResponse>> getInBackground(const QString& url) override;
 
 private:
-    CURL* requestHandle(const QByteArray& address);
+    CURL* requestHandle(const CurlLibrary& lib, const QByteArray& address);
 
     HttpLimits limits_;
     CurlHandle handle_; // made at the first request: libcurl is loaded only then
