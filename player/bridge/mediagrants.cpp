@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/urlcode.h"
+#include "player/bridge/localmedia.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -58,6 +59,18 @@ void MediaGrants::grantRecordedFileUrlsIn(QStringView text) {
         if (ledger_.contains(path))
             files_.insert(path);
     }
+}
+
+void MediaGrants::grantPlaylistFileUrlsIn(QStringView text) {
+    loadLedger();
+    QStringList media;
+    for (const QString& path : fileUrlPathsIn(text)) {
+        if (ledger_.contains(path))
+            files_.insert(path);
+        else if (isMediaFile(QStringView(path).sliced(path.lastIndexOf(u'/') + 1)))
+            media.append(path);
+    }
+    grantFiles(media);
 }
 
 void MediaGrants::grantFiles(const QStringList& paths) {

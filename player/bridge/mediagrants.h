@@ -38,6 +38,10 @@ public:
     // The file URLs of the page's playlist store, read as grantFileUrlsIn reads them: only
     // the files the ledger knows are granted.
     void grantRecordedFileUrlsIn(QStringView text);
+    // The file URLs of a playlist file the user recalled, read as grantFileUrlsIn reads
+    // them. The file may come from anywhere, the page's own saved text included, so it
+    // grants the files the ledger knows and, of the rest, only those named as media files.
+    void grantPlaylistFileUrlsIn(QStringView text);
 
     // The file to serve for a request of `url` made by a page of `initiator`, or the empty
     // text when it is refused: the page is not one of `playerServer`, the path is not

@@ -3,9 +3,12 @@
 #include "common/files.h"
 #include "common/programfolder.h"
 #include "common/scriptquote.h"
+#include "common/urlcode.h"
+#include "platform/browser.h"
 #include "platform/dialogs.h"
 #include "platform/page.h"
 #include "platform/platform.h"
+#include "player/bridge/documentguard.h"
 #include "player/bridge/pagefields.h"
 #include "player/mainwindow/frmMain.h"
 
@@ -34,8 +37,11 @@ QString readPlaylistFile(const QString& path) {
     return readTextFile(path).value_or(QString());
 }
 
-void savePlaylistStore(Page& page) {
-    const QString text = page.readField(kPlayerForm, kPlaylist);
+void savePlaylistStore(Browser& browser, const QString& playerServer) {
+    if (!showsDocumentBelow(browser, playerServer))
+        return;
+    const PageOrigin origin(browser.page(), urlOrigin(playerServer));
+    const QString text = browser.page().readField(kPlayerForm, kPlaylist);
     if (!text.isEmpty())
         writePlaylistFile(playlistStorePath(), text);
 }
@@ -61,7 +67,7 @@ void recallPlaylist(frmMain& main, const QString&) {
     if (files.isEmpty())
         return;
     const QString text = readPlaylistFile(files.constFirst());
-    main.mediaGrants.grantFileUrlsIn(text);
+    main.mediaGrants.grantPlaylistFileUrlsIn(text);
     Page& page = main.page();
     page.writeField(kPlayerForm, kArgument, text);
     page.runScript(scriptCall(u"createPlaylist1", {u"test"}));

@@ -4,6 +4,7 @@
 
 namespace lyravo {
 
+class Browser;
 class Page;
 class frmMain;
 
@@ -23,8 +24,9 @@ bool writePlaylistFile(const QString& path, const QString& text);
 QString readPlaylistFile(const QString& path);
 
 // Keeps the page's playlist ("playlistdata") in the store; an empty field keeps the
-// store as it was.
-void savePlaylistStore(Page& page);
+// store as it was. Only a document of the player server holds the user's playlist: a
+// foreign one shown in the browser never replaces it.
+void savePlaylistStore(Browser& browser, const QString& playerServer);
 // Hands the store back to the page and has it build the playlist; returns the text handed.
 QString loadPlaylistStore(Page& page);
 

@@ -34,7 +34,7 @@ void frmMain::beforeNavigate(const QString& url) {
         return;
     applySavedSize();
     centreOnScreen(Halves::Exact);
-    savePlaylistStore(page());
+    savePlaylistStore(WebBrowser1(), install_.playerServer);
     if (url.compare(u"about:blank", Qt::CaseInsensitive) == 0)
         return;
     ++navigations_;

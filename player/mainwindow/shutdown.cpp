@@ -35,7 +35,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool frmMain::saveUserData() {
-    savePlaylistStore(page());
+    savePlaylistStore(WebBrowser1(), install_.playerServer);
     // A window that is not in its normal size keeps the settings of the last normal close.
     if (!modes_.isNormalSize())
         return false;

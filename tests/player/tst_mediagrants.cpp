@@ -182,7 +182,8 @@ private Q_SLOTS:
             else if (how == u"typed")
                 earlier.grantTypedAddress(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
             else if (how == u"recall")
-                earlier.grantFileUrlsIn(QString(u"LYRAVO-PLAYLIST 1\r\nTitle\t"_s + fileUrl(file)));
+                earlier.grantPlaylistFileUrlsIn(
+                    QString(u"LYRAVO-PLAYLIST 1\r\nTitle\t"_s + fileUrl(file)));
         }
         if (how == u"forgotten")
             QVERIFY(QFile::remove(ledger));
@@ -193,6 +194,41 @@ private Q_SLOTS:
                                 : fileUrl(file);
         const QString store = u"LYRAVO-PLAYLIST 1\r\nTitle\t"_s + url + u"\r\n"_s;
         next.grantRecordedFileUrlsIn(store);
+        QCOMPARE(next.fileFor(mediaUrl(file), kPlayerPage, kServer), served ? file : QString());
+    }
+
+    // A recalled playlist file may have been written by anyone, the page included: the
+    // files it names are served when the host handed them over before, or when they are
+    // media files, never a file of secrets it merely names.
+    void recalledPlaylistGrantsKnownOrMediaFiles_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("known"); // picked in an earlier run
+        QTest::addColumn<bool>("served");
+        QTest::newRow("media file from elsewhere") << u"a.mp3"_s << false << true;
+        QTest::newRow("media file, capital extension") << u"B.Mp3"_s << false << true;
+        QTest::newRow("other file from elsewhere") << u"id_rsa"_s << false << false;
+        QTest::newRow("other file, media name on its folder")
+            << u"c.mp3/id_rsa"_s << false << false;
+        QTest::newRow("other file picked earlier") << u"notes.txt"_s << true << true;
+    }
+    void recalledPlaylistGrantsKnownOrMediaFiles() {
+        QFETCH(QString, name);
+        QFETCH(bool, known);
+        QFETCH(bool, served);
+        makeFile(name);
+        const QString file = path(name);
+        const QString ledger =
+            path(u"recall-ledger-"_s + QString::fromLatin1(QTest::currentDataTag()));
+        if (known)
+            MediaGrants(ledger).grantFile(file);
+
+        MediaGrants grants(ledger);
+        grants.grantPlaylistFileUrlsIn(
+            QString(u"LYRAVO-PLAYLIST 1\r\nTitle\t"_s + fileUrl(file) + u"\t\r\n"_s));
+        QCOMPARE(grants.fileFor(mediaUrl(file), kPlayerPage, kServer), served ? file : QString());
+        // What it served, it remembers for the playlist store of the next run.
+        MediaGrants next(ledger);
+        next.grantRecordedFileUrlsIn(fileUrl(file));
         QCOMPARE(next.fileFor(mediaUrl(file), kPlayerPage, kServer), served ? file : QString());
     }
 

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void otherModesKeepSettings_data();
     void otherModesKeepSettings();
     void emptyPlaylistKeepsStore();
+    void onlyThePlayerDocumentReplacesStore_data();
+    void onlyThePlayerDocumentReplacesStore();
     void closeBeforeThePageLoaded();
     void findNeverLoads();
     void windowsAreNamedAfterTheirClass_data();
@@ -179,6 +181,43 @@ void TestShutdown::emptyPlaylistKeepsStore() {
     player.page().fields.insert({u"player"_s, u"playlistdata"_s}, QString());
     player.main().close();
     QCOMPARE(player.folder.read(u"My Lyravo Playlists/playlist.lyv"_s), "kept\r\n");
+}
+
+void TestShutdown::onlyThePlayerDocumentReplacesStore_data() {
+    QTest::addColumn<bool>("navigation"); // else the close
+    QTest::addColumn<QString>("shown");   // the browser's address
+    QTest::addColumn<QString>("origin");  // the origin of the document under it
+    QTest::addColumn<QByteArray>("store");
+
+    const QString player = test::StartedPlayer::playerPage();
+    const QString evil = u"https://evil.example/"_s;
+    QTest::newRow("close, player page") << false << player << QString() << QByteArray("new\r\n");
+    QTest::newRow("close, foreign page")
+        << false << evil << u"https://evil.example"_s << QByteArray("kept\r\n");
+    QTest::newRow("navigation, foreign page")
+        << true << evil << u"https://evil.example"_s << QByteArray("kept\r\n");
+    QTest::newRow("close, foreign document under the player's address")
+        << false << player << u"https://evil.example"_s << QByteArray("kept\r\n");
+}
+
+// A page the player was led to, with a playlist field of its own, cannot replace the
+// user's playlist.
+void TestShutdown::onlyThePlayerDocumentReplacesStore() {
+    QFETCH(bool, navigation);
+    QFETCH(QString, shown);
+    QFETCH(QString, origin);
+    test::StartedPlayer player(kSettings);
+    player.folder.write(u"My Lyravo Playlists/playlist.lyv"_s, "kept\r\n");
+    player.completePage();
+    player.browser().location = shown;
+    player.page().documentOrigin = origin;
+    player.page().fields.insert({u"player"_s, u"playlistdata"_s}, u"new"_s);
+
+    if (navigation)
+        Q_EMIT player.browser().beforeNavigate(u"https://evil.example/next"_s);
+    else
+        player.main().close();
+    QTEST(player.folder.read(u"My Lyravo Playlists/playlist.lyv"_s), "store");
 }
 
 // The splash's close picture before any page: nothing to save but the settings.
