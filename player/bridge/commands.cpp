@@ -45,9 +45,11 @@ void url(frmMain& main, const QString& address) {
     openWebAddress(main.platform().shell, address);
 }
 
-// The page asked for it: the page's own message line and the toast both confirm it.
+// The page asked for it: the page's own message line and the toast both confirm it, once
+// it is on disk.
 void addFavoriteForPage(frmMain& main, QStringView file, const QString& entry, QStringView notice) {
-    appendFavorite(inProgramFolder(file), entry);
+    if (!appendFavorite(inProgramFolder(file), entry))
+        return;
     main.page().runScript(scriptCall(u"transparentMessage", {notice}));
     showToast(main.forms(), notice.toString());
 }

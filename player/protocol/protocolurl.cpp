@@ -43,9 +43,11 @@ bool toastShown(frmMain& main) {
 }
 
 // A link from outside asked for it: in the mini player the page's message line confirms
-// it; otherwise the player steps aside to the taskbar and the toast confirms it.
+// it; otherwise the player steps aside to the taskbar and the toast confirms it. Nothing
+// confirms an entry that did not reach the disk.
 void addFavoriteForLink(frmMain& main, QStringView file, const QString& entry, QStringView notice) {
-    appendFavorite(inProgramFolder(file), entry);
+    if (!appendFavorite(inProgramFolder(file), entry))
+        return;
     if (isTrueExactly(main.enlargelock)) {
         run(main, scriptCall(u"transparentMessage", {notice}));
         return;

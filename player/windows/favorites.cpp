@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/textcodec.h"
+#include "player/logging.h"
 
 namespace lyravo {
 namespace {
@@ -22,8 +23,10 @@ bool appendFavorite(const QString& path, QStringView entry) {
     if (FileExists(path)) {
         // A file that exists but cannot be read must not be replaced by the new line alone.
         const std::optional<QByteArray> existing = readFile(path);
-        if (!existing)
+        if (!existing) {
+            qCWarning(lcWindows) << "favourite not added, the file cannot be read:" << path;
             return false;
+        }
         content = *existing;
     }
     // Otherwise the new entry would be glued to the last one. A file that holds only its
@@ -32,7 +35,11 @@ bool appendFavorite(const QString& path, QStringView entry) {
     if (content.size() > start && !content.endsWith('\n') && !content.endsWith('\r'))
         content += "\r\n";
     content += favoriteLine(entry);
-    return writeFileAtomically(path, content);
+    if (!writeFileAtomically(path, content)) {
+        qCWarning(lcWindows) << "favourite not added, the file cannot be written:" << path;
+        return false;
+    }
+    return true;
 }
 
 QStringList parseFavorites(const QByteArray& content) {
@@ -59,7 +66,11 @@ bool writeFavorites(const QString& path, const QStringList& entries) {
     QByteArray content;
     for (const QString& entry : entries)
         content += favoriteLine(entry);
-    return writeFileAtomically(path, content);
+    if (!writeFileAtomically(path, content)) {
+        qCWarning(lcWindows) << "favourite not added, the file cannot be written:" << path;
+        return false;
+    }
+    return true;
 }
 
 } // namespace lyravo

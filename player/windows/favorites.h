@@ -18,7 +18,7 @@ inline constexpr char16_t kChannelAddedNotice[] = u"Channel added to favorites."
 // Adds the entry as the file's last line, creating the file when it is missing. A CR or
 // LF inside the entry becomes a blank, so that one entry is always one line; a last line
 // left without its line end gets one first. The file is replaced in one step: a failure
-// leaves it as it was.
+// leaves it as it was, is logged, and gives false.
 bool appendFavorite(const QString& path, QStringView entry);
 
 // The entries of a favourites file's content. CR LF, a lone CR and a lone LF each end a

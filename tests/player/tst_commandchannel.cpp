@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void addsFavorites_data();
     void addsFavorites();
     void favoritesKeepOneLinePerEntry();
+    void unsavedFavoriteIsNotConfirmed_data();
+    void unsavedFavoriteIsNotConfirmed();
     void startsTheEncoder();
     void dialogsBelongToTheMainWindow_data();
     void dialogsBelongToTheMainWindow();
@@ -271,6 +274,25 @@ void TestCommandChannel::favoritesKeepOneLinePerEntry() {
     PolledPlayer player;
     player.command(u"addfavoritechannel"_s, u"one\r\ntwo\nthree"_s);
     QCOMPARE(player.folder.read(u"channelfavs.lyv"_s), "one  two three\r\n");
+}
+
+void TestCommandChannel::unsavedFavoriteIsNotConfirmed_data() {
+    addsFavorites_data();
+}
+
+// A folder in the file's place can be neither read nor replaced: the page is told nothing
+// was added, and the channel goes on.
+void TestCommandChannel::unsavedFavoriteIsNotConfirmed() {
+    QFETCH(QString, word);
+    QFETCH(QString, file);
+    PolledPlayer player;
+    QVERIFY(QDir().mkpath(player.folder.file(file)));
+    player.command(word, u"Radio"_s);
+
+    QVERIFY(QFileInfo(player.folder.file(file)).isDir());
+    QVERIFY(!player.page().scripts.join(u'\n').contains(u"transparentMessage"_s));
+    QVERIFY(!player.forms.isLoaded(u"Form8"));
+    QVERIFY(player.main().Timer1->isActive());
 }
 
 void TestCommandChannel::startsTheEncoder() {

@@ -9,6 +9,7 @@
 #include "player/windows/Form8.h"
 #include "tests/support/playerfixture.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void favoritesTakeTheDecodedValue();
     void favoriteInNormalSizeMinimizesAndShowsToast();
     void favoriteInMiniPlayerShowsPageMessage();
+    void unsavedFavoriteIsNotConfirmed_data();
+    void unsavedFavoriteIsNotConfirmed();
     void searchReturnsFromMiniPlayer();
     void playOpensMiniPlayerForAnnouncedMode();
     void playBringsPlayerBackUnlessToastShows_data();
@@ -236,6 +239,27 @@ void TestProtocolUrl::favoriteInMiniPlayerShowsPageMessage() {
     QCOMPARE(player.main().miniplayer, u"true"_s);
     QCOMPARE(callsOf(player, u"lyravo:addstation/S"_s),
              QStringList{u"transparentMessage('Station added to favorites.')"_s});
+    QVERIFY(!player.forms.isLoaded(u"Form8"));
+    QVERIFY(player.main().isVisible());
+}
+
+void TestProtocolUrl::unsavedFavoriteIsNotConfirmed_data() {
+    QTest::addColumn<bool>("miniPlayer");
+    QTest::newRow("normal size") << false;
+    QTest::newRow("mini player") << true;
+}
+
+// A folder in the file's place can be neither read nor replaced: the player neither steps
+// aside nor says the favourite was added.
+void TestProtocolUrl::unsavedFavoriteIsNotConfirmed() {
+    QFETCH(bool, miniPlayer);
+    PolledPlayer player;
+    if (miniPlayer) {
+        player.main().playmode = u"youtube180"_s;
+        player.main().Picture5_Click();
+    }
+    QVERIFY(QDir().mkpath(player.folder.file(u"stationfavs.lyv"_s)));
+    QCOMPARE(callsOf(player, u"lyravo:addstation/S"_s), QStringList());
     QVERIFY(!player.forms.isLoaded(u"Form8"));
     QVERIFY(player.main().isVisible());
 }
