@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/downloads.h"
 #include "platform/platform.h"
+#include "player/bridge/skincommands.h"
 #include "player/chrome/skinfolder.h"
 #include "player/logging.h"
 #include "player/mainwindow/frmMain.h"
@@ -67,6 +68,17 @@ void installSkin(frmMain& main, const QString& url) {
     const std::optional<QString> name = skinNameOfDownload(download);
     if (!name) {
         qCWarning(lcChrome) << "skin download failed:" << url.left(200);
+        if (!download.isEmpty())
+            removeDownload(download);
+        reportFailedInstall(platform.dialogs, &main);
+        return;
+    }
+    // The user was asked about the skin the address names, which is not installed. An
+    // address whose file name decodes to another name ("def%61ult.zip") must not write
+    // into a skin that is.
+    if (*name != skinNameFromArchiveUrl(url) && isUsableSkin(programFolder(), *name)) {
+        qCWarning(lcChrome) << "skin archive refused, it would replace the installed skin" << *name;
+        removeDownload(download);
         reportFailedInstall(platform.dialogs, &main);
         return;
     }

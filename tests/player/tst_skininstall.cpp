@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <limits>
@@ -32,12 +33,12 @@ struct Installer {
         QDir().mkpath(cacheFolder());
     }
     // The fake download answers the URL with this cached file, which is written.
-    QString cache(const QString& name) {
+    QString cache(const QString& name, const QString& url = kArchiveUrl) {
         const QString path = cacheFolder() + u'/' + name;
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write("PK");
-        player.platform.downloads.answers.insert(kArchiveUrl, path);
+        player.platform.downloads.answers.insert(url, path);
         return path;
     }
     void checkNothingChanged(int navigations) {
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void installsAndReloads();
     void nameThatIsNoSkinFails_data();
     void nameThatIsNoSkinFails();
+    void installsOnlyASkinNotInstalled_data();
+    void installsOnlyASkinNotInstalled();
     void failedDownloadChangesNothing();
     void downloadThatCannotBeRemovedFails();
 };
@@ -104,7 +107,7 @@ void TestSkinInstall::installsAndReloads() {
     const QString download = installer.cache(cached);
     player.platform.archive.message = extractorMessage;
     if (!skinFolderMade.isEmpty())
-        player.folder.addSkin(skinFolderMade);
+        player.platform.archive.whileExtracting = [&] { player.folder.addSkin(skinFolderMade); };
     const int navigations = player.browser().navigations.size();
 
     player.main().ImportSkin(kArchiveUrl);
@@ -155,13 +158,47 @@ void TestSkinInstall::nameThatIsNoSkinFails() {
     test::StartedPlayer& player = installer.player;
     player.folder.write(u"settings.ini"_s, "[skin]\r\n");
     player.folder.write(u"skins/settings.ini"_s, "[skin]\r\n");
-    installer.cache(cached);
+    const QString download = installer.cache(cached);
     const int navigations = player.browser().navigations.size();
 
     player.main().ImportSkin(kArchiveUrl);
 
     QCOMPARE(player.platform.archive.extractions.size(), 0);
     installer.checkNothingChanged(navigations);
+    QVERIFY(!QFileInfo::exists(download));
+}
+
+void TestSkinInstall::installsOnlyASkinNotInstalled_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("cached"); // as the cache names the address's file
+    QTest::addColumn<bool>("extracted");
+
+    const QString server = u"http://127.0.0.1:8470/skins/"_s;
+    QTest::newRow("encoded name of the default skin")
+        << server + u"def%61ult.zip"_s << u"default[1].zip"_s << false;
+    QTest::newRow("installed skin, full stop after a fragment mark")
+        << server + u"green.zip#a.b"_s << u"green[1].zip"_s << false;
+    QTest::newRow("encoded name of a new skin")
+        << server + u"blue%20sky.zip"_s << u"blue sky[1].zip"_s << true;
+}
+
+// The address named a skin that is not installed; the archive, named otherwise by the
+// cache, must not write into one that is.
+void TestSkinInstall::installsOnlyASkinNotInstalled() {
+    QFETCH(QString, url);
+    QFETCH(QString, cached);
+    QFETCH(bool, extracted);
+    Installer installer;
+    test::StartedPlayer& player = installer.player;
+    const QString download = installer.cache(cached, url);
+    const int navigations = player.browser().navigations.size();
+
+    player.main().ImportSkin(url);
+
+    QCOMPARE(player.platform.archive.extractions.size(), extracted ? 1 : 0);
+    QVERIFY(!QFileInfo::exists(download));
+    if (!extracted)
+        installer.checkNothingChanged(navigations);
 }
 
 void TestSkinInstall::failedDownloadChangesNothing() {

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace lyravo::test {
 
 struct Extraction {
@@ -13,16 +15,20 @@ struct Extraction {
 };
 
 // Records each extraction and answers the scripted message (empty: success). It writes
-// nothing: a test that needs the extracted files writes them itself.
+// nothing itself: a test that needs the extracted files writes them in `whileExtracting`,
+// or before.
 class FakeArchive final : public Archive {
 public:
     QString extractZip(const QString& archivePath, const QString& folder,
                        const ArchiveLimits& limits) override {
         extractions.append({archivePath, folder, limits});
+        if (whileExtracting)
+            whileExtracting();
         return message;
     }
 
     QString message;
+    std::function<void()> whileExtracting;
     QList<Extraction> extractions;
 };
 
