@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -240,6 +241,13 @@ private:
     bool entered_ = false;
 };
 
+// The owner keeps full use of what is extracted: a folder the archive marks unreadable
+// could be neither moved into place nor removed with its staging folder.
+void keepOwnerAccess(archive_entry* entry) {
+    const mode_t owner = archive_entry_filetype(entry) == AE_IFDIR ? S_IRWXU : S_IRUSR | S_IWUSR;
+    archive_entry_set_perm(entry, archive_entry_perm(entry) | owner);
+}
+
 QString writeArchive(const QString& path, const QString& folder, const ArchiveLimits& limits) {
     QString message;
     const ReadArchive reader = openZip(path, message);
@@ -274,6 +282,7 @@ QString writeArchive(const QString& path, const QString& folder, const ArchiveLi
         const auto writeFailure = [&]() -> QString {
             return u'"' + entryName(entry) + u"\" could not be written: " + libraryError(w);
         };
+        keepOwnerAccess(entry);
         if (archive_write_header(w, entry) < ARCHIVE_WARN)
             return writeFailure();
         const void* block = nullptr;

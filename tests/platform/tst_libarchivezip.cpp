@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void extractsOnlyBelowTheFolder_data();
     void extractsOnlyBelowTheFolder();
     void makesAMissingFolder();
+    void ownerKeepsUseOfWhatIsExtracted_data();
+    void ownerKeepsUseOfWhatIsExtracted();
     void missingArchiveGivesMessage();
     void killedExtractionLeavesNoHalfFolder();
     void keepsToTheLimits_data();
@@ -176,6 +179,37 @@ void TestLibarchiveZip::makesAMissingFolder() {
     QCOMPARE(LibarchiveZip().extractZip(archivePath, root.filePath(u"new/skins"_s), {}), QString());
     QCOMPARE(lyravo::test::folderListing(root.filePath(u"new/skins"_s)),
              QStringList{u"blue/settings.ini=[skin]\r\n"_s});
+}
+
+void TestLibarchiveZip::ownerKeepsUseOfWhatIsExtracted_data() {
+    QTest::addColumn<bool>("installed"); // the skin's folder is there before
+    QTest::newRow("new skin") << false;
+    QTest::newRow("into the installed skin") << true;
+}
+
+// Modes that shut the owner out (a folder that cannot be listed, a file that cannot be read)
+// would leave a folder that can be neither moved into place nor cleared away.
+void TestLibarchiveZip::ownerKeepsUseOfWhatIsExtracted() {
+    QFETCH(bool, installed);
+    QTemporaryDir root;
+    const QString skins = root.filePath(u"skins"_s);
+    if (installed)
+        QVERIFY(QDir().mkpath(skins + u"/blue"_s));
+    const QString archivePath = root.filePath(u"blue.zip"_s);
+    QFile archiveFile(archivePath);
+    QVERIFY(archiveFile.open(QIODevice::WriteOnly));
+    archiveFile.write(zipOf({{u"blue/"_s, ZipEntry::Folder, {}, 0100},
+                             {u"blue/settings.ini"_s, ZipEntry::File, "[skin]\r\n", 0200}}));
+    archiveFile.close();
+
+    QCOMPARE(LibarchiveZip().extractZip(archivePath, skins, {}), QString());
+    const QFileInfo folder(skins + u"/blue"_s);
+    const QFileInfo file(skins + u"/blue/settings.ini"_s);
+    const auto folderUse = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const auto fileUse = QFile::ReadOwner | QFile::WriteOwner;
+    QCOMPARE(folder.permissions() & folderUse, folderUse);
+    QCOMPARE(file.permissions() & fileUse, fileUse);
+    QCOMPARE(lyravo::test::folderListing(skins), QStringList{u"blue/settings.ini=[skin]\r\n"_s});
 }
 
 void TestLibarchiveZip::missingArchiveGivesMessage() {
