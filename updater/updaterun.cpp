@@ -26,8 +26,11 @@ UpdateRun::UpdateRun(UpdateRunServices services, QObject* parent)
 UpdateRun::~UpdateRun() = default;
 
 void UpdateRun::start(const QString& url) {
-    if (state_ != UpdateState::Idle)
+    // Marked at once: an empty URL shows its failure before the state moves, and the
+    // window's timers go on firing under that message box.
+    if (started_)
         return;
+    started_ = true;
     const std::optional<Installed> installed = downloadAndInstall(url);
     if (!installed) {
         failurePath();

@@ -109,6 +109,7 @@ private:
     void finish(UpdateOutcome outcome);
 
     UpdateRunServices services_;
+    bool started_ = false;
     UpdateState state_ = UpdateState::Idle;
     std::optional<UpdateOutcome> outcome_;
     std::optional<qint64> newPlayer_;

@@ -133,6 +133,7 @@ private Q_SLOTS:
     void runOutcome_data();
     void runOutcome();
     void runStartsOnce();
+    void runStartsOnceUnderItsMessage();
 
 private:
     QString file(const QString& name) const { return dir_.filePath(name); }
@@ -426,6 +427,22 @@ void TestUpdater::runStartsOnce() {
     QCOMPARE(setup.downloads.requests, (QStringList{kUrl, kSignatureUrl}));
     QCOMPARE(setup.player.starts, 1);
     QCOMPARE(finished.size(), 1);
+}
+
+// The window's timer starts the run again while the failure's message box is up: the
+// message is shown once and one player starts.
+void TestUpdater::runStartsOnceUnderItsMessage() {
+    ScenarioSetup setup(Scenario::EmptyCommandLine,
+                        [this](const QString& name) { return file(name); });
+    UpdateRun run({setup.downloads, setup.player, setup.installation, keyLine(u"key"_s)});
+    int messages = 0;
+    connect(&run, &UpdateRun::messageDue, &run, [&run, &messages] {
+        ++messages;
+        run.start(QString());
+    });
+    run.start(QString());
+    QCOMPARE(messages, 1);
+    QCOMPARE(setup.player.starts, 1);
 }
 
 QTEST_MAIN(TestUpdater)
