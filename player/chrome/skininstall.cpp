@@ -38,9 +38,16 @@ void reportFailedInstall(Dialogs& dialogs, QWidget* owner) {
                        MessageIcon::Critical, QString::fromUtf16(kInstallFailedTitle));
 }
 
-// The download is gone once it is removed, or when it was never there.
+// The download is gone once it is removed, or when it was never there (a failed download
+// has no path).
 bool removeDownload(const QString& path) {
-    return QFile::remove(path) || !QFileInfo::exists(path);
+    return path.isEmpty() || QFile::remove(path) || !QFileInfo::exists(path);
+}
+
+// Before anything is extracted: the download goes, and the user is told.
+void abandonInstall(Dialogs& dialogs, QWidget* owner, const QString& download) {
+    removeDownload(download);
+    reportFailedInstall(dialogs, owner);
 }
 
 } // namespace
@@ -68,9 +75,7 @@ void installSkin(frmMain& main, const QString& url) {
     const std::optional<QString> name = skinNameOfDownload(download);
     if (!name) {
         qCWarning(lcChrome) << "skin download failed:" << url.left(200);
-        if (!download.isEmpty())
-            removeDownload(download);
-        reportFailedInstall(platform.dialogs, &main);
+        abandonInstall(platform.dialogs, &main, download);
         return;
     }
     // The user was asked about the skin the address names, which is not installed. An
@@ -78,8 +83,7 @@ void installSkin(frmMain& main, const QString& url) {
     // into a skin that is.
     if (*name != skinNameFromArchiveUrl(url) && isUsableSkin(programFolder(), *name)) {
         qCWarning(lcChrome) << "skin archive refused, it would replace the installed skin" << *name;
-        removeDownload(download);
-        reportFailedInstall(platform.dialogs, &main);
+        abandonInstall(platform.dialogs, &main, download);
         return;
     }
     const QString message =
